@@ -1,0 +1,13 @@
+# Warnings and sanitizers for every target of ours (not for third-party code).
+add_library(game_options INTERFACE)
+target_compile_options(game_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-align
+  -Wno-unused-parameter)
+if(GAME_WERROR)
+  target_compile_options(game_options INTERFACE -Werror)
+endif()
+if(GAME_SANITIZE)
+  target_compile_options(game_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(game_options INTERFACE -fsanitize=address,undefined)
+endif()

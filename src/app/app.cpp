@@ -1,0 +1,93 @@
+#include "app/app.h"
+
+#include "runtime/data/json.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+namespace app {
+
+rt::Value make_dump(rt::Game& game) {
+    rt::ValueMap d;
+    d.set("frame", static_cast<double>(game.frame()));
+    d.set("room", game.room());
+    d.set("room_name", game.room_name());
+    rt::ValueMap counts;
+    for (const auto& [name, n] : game.instance_counts()) counts.set(name, static_cast<double>(n));
+    d.set("instances", std::move(counts));
+    rt::ValueMap globals = game.globals().snapshot();
+    rt::Value save = globals.contains("gameProgress") ? *globals.find("gameProgress") : rt::Value::map();
+    d.set("globals", std::move(globals));
+    d.set("save", save.is_map() ? save : rt::Value::map());
+    return rt::Value(std::move(d));
+}
+
+namespace {
+
+bool write_text(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) return false;
+    f << text;
+    return static_cast<bool>(f.flush());
+}
+
+}  // namespace
+
+int run(const Options& o, const GameSetup& setup) {
+    rt::Game game;
+    std::FILE* log_file = nullptr;
+    if (!o.log_file.empty()) {
+        log_file = std::fopen(o.log_file.c_str(), "w");
+        if (!log_file) {
+            std::fprintf(stderr, "game: cannot write the log file %s\n", o.log_file.c_str());
+            return 2;
+        }
+        game.log().set_sink([log_file](rt::Log::Level, std::string_view line) {
+            std::fprintf(log_file, "%.*s\n", static_cast<int>(line.size()), line.data());
+            std::fflush(log_file);
+        });
+    }
+    game.clock().set_simulated(o.headless);
+    game.random().set_seed(o.seed.value_or(o.headless ? 1 : static_cast<unsigned long long>(
+                                                              std::chrono::system_clock::now()
+                                                                  .time_since_epoch()
+                                                                  .count())));
+    const int first_room = setup(game, o);
+    if (first_room < 0) {
+        if (log_file) std::fclose(log_file);
+        return 2;
+    }
+    if (o.fps) game.set_room_speed(*o.fps);
+    game.start(first_room);
+
+    int status = 0;
+    auto frame_period = [&] { return std::chrono::duration<double>(1.0 / game.room_speed()); };
+    auto next = std::chrono::steady_clock::now();
+    while (!game.quit_requested()) {
+        if (o.frames && static_cast<long>(game.frame()) >= *o.frames) break;
+        game.step_frame();
+        const long f = static_cast<long>(game.frame());
+        for (const FrameFile& d : o.dumps) {
+            if (d.frame != f) continue;
+            if (!write_text(d.path, rt::json_write(make_dump(game), 2) + "\n")) {
+                std::fprintf(stderr, "game: cannot write the dump %s\n", d.path.c_str());
+                status = 2;
+            }
+        }
+        if (!o.headless) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame_period());
+            const auto now = std::chrono::steady_clock::now();
+            if (next > now) std::this_thread::sleep_until(next);
+            else if (now - next > std::chrono::milliseconds(250)) next = now;  // don't race to catch up
+        }
+    }
+    if (log_file) {
+        game.log().set_sink(nullptr);
+        std::fclose(log_file);
+    }
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#include "runtime/kernel/log.h"
+
+namespace rt {
+
+Log::Log() {
+    sink_ = [](Level level, std::string_view line) {
+        const char* tag = level == Level::error ? "error: " : level == Level::warning ? "warning: " : "";
+        std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(line.size()), line.data());
+    };
+}
+
+void Log::once(std::string_view key, Level level, std::string_view msg) {
+    if (seen_.find(key) != seen_.end()) return;
+    seen_.emplace(key);
+    write(level, msg);
+}
+
+void Log::write(Level level, std::string_view msg) {
+    if (level == Level::error) ++errors_;
+    if (sink_) sink_(level, msg);
+}
+
+}  // namespace rt

@@ -1,0 +1,33 @@
+// The runtime's log: one line per message to a sink (stderr by default, a file with --log).
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace rt {
+
+class Log {
+public:
+    enum class Level { info, warning, error };
+    using Sink = std::function<void(Level, std::string_view line)>;
+
+    Log();
+    void set_sink(Sink sink) { sink_ = std::move(sink); }
+    void info(std::string_view msg) { write(Level::info, msg); }
+    void warning(std::string_view msg) { write(Level::warning, msg); }
+    void error(std::string_view msg) { write(Level::error, msg); }
+    // Logs the message the first time `key` is seen, then stays quiet about it.
+    void once(std::string_view key, Level level, std::string_view msg);
+    void write(Level level, std::string_view msg);
+    int errors() const { return errors_; }
+
+private:
+    Sink sink_;
+    std::set<std::string, std::less<>> seen_;
+    int errors_ = 0;
+};
+
+}  // namespace rt
