@@ -1,0 +1,50 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+app::ParseResult parse(std::vector<std::string> a) { return app::parse_options(a); }
+
+TEST(Options, ReadsEveryFlag) {
+    auto r = parse({"--headless", "--profile", "android", "--fps", "45.5", "--frames", "300",
+                    "--seed", "7", "--data", "d", "--save", "s", "--room", "4", "--level", "12",
+                    "--input", "in.txt", "--record", "rec.txt", "--screenshot", "10:a.png",
+                    "--screenshot", "20:b.png", "--dump", "300:out.json", "--size", "1280x720",
+                    "--log", "l.txt", "--lang", "ru"});
+    ASSERT_EQ(r.error, "");
+    const app::Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.profile, app::Profile::android);
+    EXPECT_EQ(*o.fps, 45.5);
+    EXPECT_EQ(*o.frames, 300);
+    EXPECT_EQ(*o.seed, 7u);
+    EXPECT_EQ(o.data_dir, "d");
+    EXPECT_EQ(o.save_dir, "s");
+    EXPECT_EQ(*o.room, 4);
+    EXPECT_EQ(*o.level, 12);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].frame, 20);
+    EXPECT_EQ(o.screenshots[1].path, "b.png");
+    ASSERT_EQ(o.dumps.size(), 1u);
+    EXPECT_EQ(o.dumps[0].path, "out.json");
+    EXPECT_EQ(o.width, 1280);
+    EXPECT_EQ(o.height, 720);
+    EXPECT_EQ(o.lang, "ru");
+}
+
+TEST(Options, BadFlagsGiveOneLineErrors) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},          {"--fps"},           {"--fps", "0"},        {"--fps", "abc"},
+        {"--frames", "-1"},   {"--profile", "wii"}, {"--dump", "300"},     {"--dump", "0:x.json"},
+        {"--dump", "12:"},    {"--size", "12x"},    {"--size", "100000x5"}, {"--room", "x"},
+        {"--level", "300"},   {"--seed", "1.5"},    {"--input"},
+    };
+    for (const auto& args : bad) {
+        auto r = app::parse_options(args);
+        EXPECT_FALSE(r.error.empty()) << args[0];
+        EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Runs the real program headless and reads what it writes.
+#include "e2e/e2e_util.h"
+#include "runtime/data/json.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+struct E2E : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("game_e2e_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "save");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string common() const { return "--headless --save " + (dir / "save").string(); }
+};
+
+TEST_F(E2E, TwoHeadlessRunsWriteTheSameDump) {
+    for (const char* name : {"a.json", "b.json"}) {
+        fs::remove_all(dir / "save");
+        fs::create_directories(dir / "save");
+        RunResult r = run_game(common() + " --frames 300 --dump 300:" + (dir / name).string(), dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::string a = slurp(dir / "a.json");
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(a, slurp(dir / "b.json"));
+    auto doc = rt::json_read(a);
+    ASSERT_TRUE(doc) << doc.error;
+    for (const char* key : {"frame", "room", "room_name", "instances", "globals", "save"})
+        EXPECT_TRUE(doc.value->get(key).type() != rt::Value::Type::none) << key;
+    EXPECT_EQ(doc.value->get("frame").num(), 300);
+    EXPECT_TRUE(doc.value->get("instances").is_map());
+    EXPECT_TRUE(doc.value->get("save").is_map());
+}
+
+TEST_F(E2E, BadFlagsAndUnwritableFilesExitWithCodeTwoAndOneLine) {
+    for (const std::string& args : {std::string("--frames x"), std::string("--what"),
+                                     common() + " --frames 2 --dump 1:/nonexistent/dir/x.json"}) {
+        RunResult r = run_game(args, dir);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_FALSE(r.err.empty()) << args;
+    }
+}
+
+}  // namespace
