@@ -1,0 +1,217 @@
+// Baked fonts, written by tools/fontbake to build/bundle/fonts/:
+//   manifest.json = {"version":1,"fonts":[{"name":"font_1","file":"font_1.png","size":45,
+//                     "line_height":53,"glyphs":[[codepoint,x,y,w,h,xoff,yoff,advance],...]}]}
+// Glyph offsets are from the pen position on the top of the line.
+#include "runtime/gfx/fonts.h"
+
+#include "runtime/kernel/log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace rt {
+
+std::uint32_t Vertex::pack(int colour, double alpha) {
+    const auto a = static_cast<std::uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255.0));
+    // 0xBBGGRR already puts red in the low byte, as the vertex wants it in memory.
+    return (static_cast<std::uint32_t>(colour) & 0xFFFFFFu) | (a << 24);
+}
+
+const Glyph* Font::glyph(char32_t c) const {
+    auto it = glyphs.find(c);
+    if (it != glyphs.end()) return &it->second;
+    it = glyphs.find(U'?');
+    return it == glyphs.end() ? nullptr : &it->second;
+}
+
+std::u32string utf8_decode(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (len == 0 || i + len > s.size()) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            const auto cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 2) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += len;
+    }
+    return out;
+}
+
+std::string utf8_encode(std::u32string_view s) {
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else if (c < 0x800) { out += static_cast<char>(0xC0 | (c >> 6)); out += static_cast<char>(0x80 | (c & 0x3F)); }
+        else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Fonts::load_dir(const std::string& dir) {
+    const std::string path = dir + "/manifest.json";
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return "cannot read the font manifest " + path;
+    nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || j.value("version", 0) != 1)
+        return "the font manifest " + path + " is not a version 1 manifest";
+    try {
+        for (const auto& jf : j.at("fonts")) {
+            Font font;
+            font.name = jf.at("name").get<std::string>();
+            font.size = jf.value("size", 0);
+            font.line_height = jf.value("line_height", font.size);
+            const std::string file = jf.at("file").get<std::string>();
+            if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+                return "font " + font.name + ": the page file must sit beside the manifest";
+            std::string err = load_png(dir + "/" + file, font.image);
+            if (!err.empty()) return "font " + font.name + ": " + err;
+            for (const auto& g : jf.at("glyphs")) {
+                if (g.size() != 8) continue;
+                Glyph gl{g[1].get<int>(), g[2].get<int>(), g[3].get<int>(), g[4].get<int>(),
+                         g[5].get<int>(), g[6].get<int>(), g[7].get<int>()};
+                if (gl.x < 0 || gl.y < 0 || gl.x + gl.w > font.image.width || gl.y + gl.h > font.image.height)
+                    continue;
+                font.glyphs[static_cast<char32_t>(g[0].get<std::uint32_t>())] = gl;
+            }
+            if (find(font.name) >= 0) continue;
+            add(std::move(font));
+        }
+    } catch (const std::exception& e) {
+        return "the font manifest " + path + " is malformed: " + e.what();
+    }
+    return {};
+}
+
+int Fonts::add(Font font) {
+    fonts_.push_back(std::move(font));
+    return count() - 1;
+}
+
+int Fonts::find(std::string_view name) const {
+    for (int i = 0; i < count(); ++i)
+        if (fonts_[static_cast<std::size_t>(i)].name == name) return i;
+    return -1;
+}
+
+const Font* Fonts::get(int font) const {
+    return font >= 0 && font < count() ? &fonts_[static_cast<std::size_t>(font)] : nullptr;
+}
+
+double Fonts::line_width(int font, std::u32string_view line) const {
+    const Font* f = get(font);
+    if (!f) return 0;
+    double w = 0;
+    for (char32_t c : line)
+        if (const Glyph* g = f->glyph(c)) w += g->advance;
+    return w;
+}
+
+std::vector<std::u32string> Fonts::wrap(int font, std::string_view text, double wrap_width) const {
+    std::vector<std::u32string> lines;
+    const std::u32string all = utf8_decode(text);
+    const Font* f = get(font);
+    const double space = f && f->glyph(U' ') ? f->glyph(U' ')->advance : 0;
+    std::size_t start = 0;
+    while (start <= all.size()) {
+        std::size_t end = all.find(U'\n', start);
+        if (end == std::u32string::npos) end = all.size();
+        std::u32string para = all.substr(start, end - start);
+        if (!para.empty() && para.back() == U'\r') para.pop_back();
+        if (wrap_width < 0) {
+            lines.push_back(std::move(para));
+        } else {
+            // Greedy: words go on the line while they fit; a word wider than the width
+            // stands alone on its line.
+            std::u32string line;
+            double lw = 0;
+            std::size_t i = 0;
+            bool first = true;
+            while (i <= para.size()) {
+                std::size_t j = para.find(U' ', i);
+                if (j == std::u32string::npos) j = para.size();
+                const std::u32string word = para.substr(i, j - i);
+                const double ww = line_width(font, word);
+                if (first) {
+                    line = word;
+                    lw = ww;
+                    first = false;
+                } else if (lw + space + ww > wrap_width && !line.empty()) {
+                    lines.push_back(std::move(line));
+                    line = word;
+                    lw = ww;
+                } else {
+                    line += U' ';
+                    line += word;
+                    lw += space + ww;
+                }
+                i = j + 1;
+            }
+            lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+TextSize Fonts::measure(int font, std::string_view text, double separation, double wrap_width) const {
+    const Font* f = get(font);
+    if (!f) return {};
+    const double sep = separation < 0 ? f->line_height : separation;
+    const auto lines = wrap(font, text, wrap_width);
+    TextSize s;
+    for (const auto& l : lines) s.width = std::max(s.width, line_width(font, l));
+    s.height = sep * static_cast<double>(lines.size());
+    return s;
+}
+
+std::vector<PlacedGlyph> Fonts::layout(const TextDraw& d) const {
+    std::vector<PlacedGlyph> out;
+    const Font* f = get(d.font);
+    if (!f) return out;
+    const double sep = d.separation < 0 ? f->line_height : d.separation;
+    const auto lines = wrap(d.font, d.text, d.wrap_width);
+    const double total = sep * static_cast<double>(lines.size());
+    double y = d.valign == VAlign::top ? 0 : d.valign == VAlign::middle ? -std::floor(total / 2) : -total;
+    for (const auto& line : lines) {
+        const double w = line_width(d.font, line);
+        double x = d.halign == HAlign::left ? 0 : d.halign == HAlign::center ? -std::floor(w / 2) : -w;
+        for (char32_t c : line) {
+            const Glyph* g = f->glyph(c);
+            if (!g) continue;
+            if (g->w > 0 && g->h > 0) out.push_back(PlacedGlyph{g, x + g->xoff, y + g->yoff});
+            x += g->advance;
+        }
+        y += sep;
+    }
+    return out;
+}
+
+}  // namespace rt

@@ -1,0 +1,234 @@
+// Renderer: everything the game draws goes through this interface. Two backends implement it:
+// GlRenderer (OpenGL 3.3 core, in a window or offscreen) and RecordingRenderer (keeps the
+// commands for tests). Handles are plain ints; -1 means none and every call accepts it.
+// Colours are 24-bit numbers with blue in the high byte (0xBBGGRR); angles are degrees,
+// counter-clockwise on screen.
+#pragma once
+
+#include "runtime/gfx/matrix.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+class Sprites;
+class Fonts;
+struct Image;
+struct SpriteImageDef;
+
+enum class BlendMode { normal, additive, subtractive };
+enum class Primitive { triangle_list, triangle_strip, line_list, line_strip, point_list };
+enum class HAlign { left, center, right };
+enum class VAlign { top, middle, bottom };
+
+inline constexpr int c_white = 0xFFFFFF;
+inline constexpr int c_black = 0x000000;
+
+// One vertex of the game's vertex format: position, colour (0xBBGGRR + alpha), texture
+// coordinate on the bound texture's page (0..1).
+struct Vertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    std::uint32_t rgba = 0xFFFFFFFF;  // bytes in memory: r, g, b, a
+
+    static std::uint32_t pack(int colour, double alpha);
+};
+
+// A sprite frame drawn at (x, y) about its origin.
+struct SpriteDraw {
+    int sprite = -1;
+    double frame = 0;
+    double x = 0, y = 0;
+    double xscale = 1, yscale = 1;  // negative mirrors
+    double angle = 0;
+    int colour = c_white;
+    double alpha = 1;
+};
+
+// A rectangle (in untrimmed frame pixels) of a sprite frame, its top-left at (x, y), scaled
+// and turned about (x, y).
+struct SpritePartDraw {
+    int sprite = -1;
+    double frame = 0;
+    double left = 0, top = 0, width = 0, height = 0;
+    double x = 0, y = 0;
+    double xscale = 1, yscale = 1;
+    double angle = 0;
+    int colour = c_white;
+    double alpha = 1;
+};
+
+// A whole frame stretched over the rectangle (x, y, width, height), origin ignored.
+struct SpriteStretchDraw {
+    int sprite = -1;
+    double frame = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+    int colour = c_white;
+    double alpha = 1;
+};
+
+// A whole frame mapped onto four corners: top-left, top-right, bottom-right, bottom-left.
+struct SpriteCornersDraw {
+    int sprite = -1;
+    double frame = 0;
+    double x[4] = {}, y[4] = {};
+    int colour = c_white;
+    double alpha = 1;
+};
+
+// A surface, or a rectangle of it (width < 0: the whole surface), its top-left at (x, y),
+// scaled and turned about (x, y).
+struct SurfaceDraw {
+    int surface = -1;
+    double left = 0, top = 0, width = -1, height = -1;
+    double x = 0, y = 0;
+    double xscale = 1, yscale = 1;
+    double angle = 0;
+    int colour = c_white;
+    double alpha = 1;
+};
+
+struct TextDraw {
+    int font = -1;
+    std::string_view text;
+    double x = 0, y = 0;
+    HAlign halign = HAlign::left;
+    VAlign valign = VAlign::top;
+    double separation = -1;  // line height in font units; -1: the font's own
+    double wrap_width = -1;  // in font units; -1: no wrapping
+    double xscale = 1, yscale = 1;
+    double angle = 0;
+    int colour = c_white;
+    double alpha = 1;
+};
+
+struct TextSize {
+    double width = 0, height = 0;
+};
+
+// What the system text renderer makes: white text in a new sprite, origin at its centre.
+struct SystemTextDef {
+    std::string_view text;   // UTF-8, logical order
+    double symbol_height = 30;  // pixels
+    HAlign align = HAlign::left;
+    bool underline = false;
+    double max_width = -1;   // wrap width in pixels; -1: none
+};
+
+// Camera 0: the room rectangle shown, drawn into the application surface.
+struct View {
+    double x = 0, y = 0, width = 1280, height = 720;
+    double angle = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual Sprites& sprites() = 0;
+    virtual Fonts& fonts() = 0;
+
+    // --- the frame ------------------------------------------------------------------------
+    // The window (or offscreen picture) size; the application surface size; the GUI size.
+    virtual void set_display_size(int width, int height) = 0;
+    virtual void set_application_surface_size(int width, int height) = 0;
+    virtual void set_gui_size(double width, double height) = 0;
+    virtual void begin_world(const View& view) = 0;  // targets the application surface
+    virtual void end_world() = 0;
+    virtual void begin_gui() = 0;                     // the application surface is shown first
+    virtual void end_gui() = 0;
+    virtual void present() = 0;
+    // The finished picture of the last frame (world and GUI) at the display size.
+    virtual bool read_display(Image& out) = 0;
+    // Clears the current target.
+    virtual void clear(int colour, double alpha) = 0;
+
+    // --- state ------------------------------------------------------------------------------
+    virtual void set_blend_mode(BlendMode mode) = 0;
+    virtual BlendMode blend_mode() const = 0;
+    virtual void set_blending(bool on) = 0;
+    virtual void set_colour_write(bool r, bool g, bool b, bool a) = 0;
+    virtual void set_world_matrix(const Matrix& m) = 0;
+    virtual Matrix world_matrix() const = 0;
+    // Texture filtering of sprites drawn from now on (off: nearest pixel).
+    virtual void set_smoothing(bool on) = 0;
+
+    // --- sprites and primitives -------------------------------------------------------------
+    virtual void draw_sprite(const SpriteDraw& d) = 0;
+    virtual void draw_sprite_part(const SpritePartDraw& d) = 0;
+    virtual void draw_sprite_stretched(const SpriteStretchDraw& d) = 0;
+    virtual void draw_sprite_corners(const SpriteCornersDraw& d) = 0;
+    virtual void draw_rectangle(double x1, double y1, double x2, double y2, int colour, double alpha,
+                                bool outline) = 0;
+    virtual void draw_circle(double x, double y, double r, int colour, double alpha, bool outline) = 0;
+    virtual void draw_line(double x1, double y1, double x2, double y2, double width, int colour,
+                           double alpha) = 0;
+    // Vertices through the world matrix with a texture (-1: plain colour).
+    virtual void draw_vertices(Primitive prim, std::span<const Vertex> vertices, int texture) = 0;
+
+    // --- textures ---------------------------------------------------------------------------
+    // Texture handles for shaders and vertex buffers: a sprite frame's page, a surface.
+    virtual int sprite_texture(int sprite, double frame) = 0;
+    virtual int surface_texture(int surface) = 0;
+    // Puts every page of a texture group into video memory now.
+    virtual void prefetch_group(std::string_view group) = 0;
+
+    // --- sprites made at run time -----------------------------------------------------------
+    virtual int sprite_add_image(const Image& image, const SpriteImageDef& def) = 0;
+    virtual int sprite_add_file(const std::string& path, const SpriteImageDef& def) = 0;
+    virtual int sprite_from_surface(int surface, int x, int y, int w, int h, double xorigin,
+                                    double yorigin) = 0;
+    virtual int sprite_duplicate(int sprite) = 0;
+    virtual void sprite_delete(int sprite) = 0;
+    virtual int sprite_from_text(const SystemTextDef& def) = 0;
+
+    // --- text with bitmap fonts -------------------------------------------------------------
+    virtual void draw_text(const TextDraw& d) = 0;
+
+    // --- render surfaces --------------------------------------------------------------------
+    virtual int surface_create(int width, int height) = 0;
+    virtual bool surface_exists(int surface) const = 0;
+    virtual void surface_free(int surface) = 0;
+    virtual int surface_width(int surface) const = 0;
+    virtual int surface_height(int surface) const = 0;
+    // Targets nest: each set pushes, each reset pops back to the previous target.
+    virtual bool surface_set_target(int surface) = 0;
+    virtual void surface_reset_target() = 0;
+    virtual void draw_surface(const SurfaceDraw& d) = 0;
+    virtual bool surface_read(int surface, Image& out) = 0;
+    // The finished world picture; readable as a texture during the GUI draw.
+    virtual int application_surface() const = 0;
+    // Throws every surface away (as a lost device does); the application surface comes back.
+    virtual void drop_surfaces() = 0;
+
+    // --- shaders ----------------------------------------------------------------------------
+    // The game's shaders are GLSL 330 fragment shaders fed by the default vertex shader
+    // (inputs v_colour, v_texcoord; sampler u_texture); a full pair may be given too.
+    virtual int shader_create(std::string_view name, std::string_view fragment,
+                              std::string_view vertex = {}) = 0;
+    virtual int shader_find(std::string_view name) const = 0;
+    virtual void shader_set(int shader) = 0;
+    virtual void shader_reset() = 0;
+    virtual int shader_current() const = 0;
+    virtual int shader_uniform(int shader, std::string_view name) = 0;
+    virtual void shader_set_float(int uniform, std::span<const float> values) = 0;  // 1..4
+    virtual void shader_set_int(int uniform, std::span<const int> values) = 0;
+    virtual void shader_set_float_array(int uniform, std::span<const float> values) = 0;
+    virtual int shader_sampler(int shader, std::string_view name) = 0;
+    virtual void texture_set_stage(int sampler, int texture) = 0;
+
+    // --- vertex buffers ---------------------------------------------------------------------
+    virtual int vertex_buffer_create() = 0;
+    virtual void vertex_buffer_write(int buffer, std::span<const Vertex> vertices) = 0;
+    // Frozen buffers live on the GPU and take no more writes.
+    virtual void vertex_buffer_freeze(int buffer) = 0;
+    virtual void vertex_buffer_submit(int buffer, Primitive prim, int texture) = 0;
+    virtual void vertex_buffer_free(int buffer) = 0;
+    virtual int vertex_buffer_count(int buffer) const = 0;
+};
+
+}  // namespace rt
