@@ -1,0 +1,71 @@
+#include "runtime/anim/anim_file.h"
+
+#include "runtime/data/json.h"
+#include "runtime/kernel/log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace rt {
+
+std::optional<std::string> join_bundle_path(std::string_view root, std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return std::nullopt;
+    std::string clean(name);
+    for (char& c : clean)
+        if (c == '\\') c = '/';
+    // Reject any ".." component so a data file cannot point outside the bundle.
+    std::size_t start = 0;
+    while (start <= clean.size()) {
+        std::size_t end = clean.find('/', start);
+        if (end == std::string::npos) end = clean.size();
+        if (clean.compare(start, end - start, "..") == 0) return std::nullopt;
+        start = end + 1;
+    }
+    if (clean.find(':') != std::string::npos) return std::nullopt;
+    std::string out(root);
+    if (!out.empty() && out.back() != '/') out += '/';
+    return out + clean;
+}
+
+std::string parent_folder(std::string_view name) {
+    const auto slash = name.find_last_of("/\\");
+    return slash == std::string_view::npos ? std::string() : std::string(name.substr(0, slash));
+}
+
+std::optional<Value> read_json_file(std::string_view root, std::string_view name,
+                                    std::string_view what, Log& log) {
+    const std::string key = std::string(what) + ":" + std::string(name);
+    auto path = join_bundle_path(root, name);
+    if (!path) {
+        log.once(key, Log::Level::error,
+                 std::string(what) + " \"" + std::string(name) + "\": refused, not a bundle name");
+        return std::nullopt;
+    }
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) {
+        log.once(key, Log::Level::error,
+                 std::string(what) + " \"" + std::string(name) + "\": cannot open " + *path);
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    JsonResult r = json_read(text.str());
+    if (!r) {
+        log.once(key, Log::Level::error,
+                 std::string(what) + " \"" + std::string(name) + "\": " + r.error);
+        return std::nullopt;
+    }
+    return std::move(*r.value);
+}
+
+double num_or(const Value& map, std::string_view key, double fallback) {
+    const Value& v = map.get(key);
+    return v.is_number() ? v.num() : fallback;
+}
+
+std::string text_or(const Value& map, std::string_view key, std::string_view fallback) {
+    const Value& v = map.get(key);
+    return v.is_text() ? v.text() : std::string(fallback);
+}
+
+}  // namespace rt
