@@ -342,11 +342,13 @@ int ParticleWorld::sphere_sprite() {
 }
 
 void ParticleWorld::animate(Game& game) {
-    for (auto& [id, s] : systems_) update(s);
+    // Streams first, so their particles take their first step in the frame they are born,
+    // like those of bursts made in the step events.
     for (auto& [eid, e] : emitters_) {
         if (e.stream_count > 0) emit(e, e.stream_type, e.stream_count);
         else if (e.stream_count < 0 && random_.unit() * -e.stream_count < 1) emit(e, e.stream_type, 1);
     }
+    for (auto& [id, s] : systems_) update(s);
     for (auto& [id, s] : systems_) {
         if (s.automatic) {
             const int sid = id;
