@@ -1,7 +1,10 @@
 #include "runtime/anim/particles.h"
 
-#include "runtime/anim/canvas.h"
+#include "runtime/anim/colour.h"
 #include "runtime/anim/depth_drawer.h"
+#include "runtime/gfx/image.h"
+#include "runtime/gfx/renderer.h"
+#include "runtime/gfx/sprites.h"
 #include "runtime/kernel/game.h"
 
 #include <algorithm>
@@ -42,9 +45,9 @@ ParticleWorld::ParticleWorld(Game& game)
 
 ParticleWorld::~ParticleWorld() = default;
 
-void ParticleWorld::set_canvas(AnimCanvas* canvas) {
-    if (canvas != canvas_) sphere_sprite_ = -1;
-    canvas_ = canvas;
+void ParticleWorld::set_renderer(Renderer* renderer) {
+    if (renderer != renderer_) sphere_sprite_ = -1;
+    renderer_ = renderer;
 }
 
 // --- types ------------------------------------------------------------------------------
@@ -254,8 +257,8 @@ void ParticleWorld::spawn(PSystem& s, int type_id, double x, double y) {
                                    random_.real(t.sat_min, t.sat_max),
                                    random_.real(t.val_min, t.val_max));
     p.frame = 0;
-    if (t.shape == ParticleShape::sprite && t.random_frame && game_.sprite_frame_count) {
-        const int frames = std::max(1, game_.sprite_frame_count(t.sprite));
+    if (t.shape == ParticleShape::sprite && t.random_frame) {
+        const int frames = frame_count(t.sprite);
         p.frame = static_cast<int>(random_.integer(0, frames - 1));
     }
     s.particles.push_back(p);
@@ -292,10 +295,15 @@ void ParticleWorld::update(PSystem& s) {
     s.particles.resize(out);
 }
 
+int ParticleWorld::frame_count(int sprite) const {
+    if (renderer_) return std::max(1, renderer_->sprites().frame_count(sprite));
+    return game_.sprite_frame_count ? std::max(1, game_.sprite_frame_count(sprite)) : 1;
+}
+
 void ParticleWorld::draw(const PSystem& s) {
-    if (!canvas_ || s.particles.empty()) return;
-    AnimBlend blend = AnimBlend::normal;
-    canvas_->set_blend(blend);
+    if (!renderer_ || s.particles.empty()) return;
+    const BlendMode before = renderer_->blend_mode();
+    BlendMode blend = before;
     const int sphere = sphere_sprite();
     for (const Particle& p : s.particles) {
         const ParticleType* t = type(p.type);
@@ -307,8 +315,8 @@ void ParticleWorld::draw(const PSystem& s) {
         } else {
             d.sprite = t->sprite;
             d.frame = p.frame;
-            if (t->animated && game_.sprite_frame_count) {
-                const int frames = std::max(1, game_.sprite_frame_count(t->sprite));
+            if (t->animated) {
+                const int frames = frame_count(t->sprite);
                 d.frame = (p.frame + std::min(frames - 1, static_cast<int>(life_t * frames))) % frames;
             }
         }
@@ -326,18 +334,22 @@ void ParticleWorld::draw(const PSystem& s) {
             d.colour = p.colour;
         }
         d.alpha = std::clamp(lerp3(t->alpha, t->alpha_count, life_t), 0.0, 1.0);
-        const AnimBlend want = t->additive ? AnimBlend::additive : AnimBlend::normal;
-        if (want != blend) canvas_->set_blend(blend = want);
-        canvas_->sprite(d);
+        const BlendMode want = t->additive ? BlendMode::additive : BlendMode::normal;
+        if (want != blend) renderer_->set_blend_mode(blend = want);
+        renderer_->draw_sprite(d);
     }
-    if (blend != AnimBlend::normal) canvas_->set_blend(AnimBlend::normal);
+    if (blend != before) renderer_->set_blend_mode(before);
 }
 
 int ParticleWorld::sphere_sprite() {
-    if (sphere_sprite_ < 0 && canvas_)
-        sphere_sprite_ = canvas_->make_sprite(sphere_size, sphere_size,
-                                              make_sphere_pixels(sphere_size), sphere_size / 2.0,
-                                              sphere_size / 2.0);
+    if (sphere_sprite_ < 0 && renderer_) {
+        Image img(sphere_size, sphere_size);
+        img.pixels = make_sphere_pixels(sphere_size);
+        SpriteImageDef def;
+        def.name = "__particle_sphere";
+        def.xorigin = def.yorigin = sphere_size / 2.0;
+        sphere_sprite_ = renderer_->sprite_add_image(img, def);
+    }
     return sphere_sprite_;
 }
 

@@ -16,7 +16,7 @@
 
 namespace rt {
 
-class AnimCanvas;
+class Renderer;
 class Game;
 class rt_depth_drawer;
 
@@ -37,7 +37,8 @@ public:
     explicit ParticleWorld(Game& game);
     ~ParticleWorld() override;
 
-    void set_canvas(AnimCanvas* canvas);
+    // Where systems draw; without one nothing is drawn (particles still move).
+    void set_renderer(Renderer* renderer);
 
     // --- types ------------------------------------------------------------------------
     int type_create();
@@ -73,7 +74,7 @@ public:
     // Particles of a type at a point of a system.
     void create_particles(int system, double x, double y, int type, int count);
 
-    // The sprite of the sphere shape on the current canvas (made on first use), -1 without one.
+    // The sprite of the sphere shape (made on first use), -1 without a renderer.
     int sphere_sprite();
 
     void animate(Game&) override;
@@ -109,10 +110,11 @@ private:
     void update(PSystem& s);
     void draw(const PSystem& s);
     double wiggle(double amount);
+    int frame_count(int sprite) const;
 
     Game& game_;
     Random random_;
-    AnimCanvas* canvas_ = nullptr;
+    Renderer* renderer_ = nullptr;
     int sphere_sprite_ = -1;
     std::vector<std::unique_ptr<ParticleType>> types_;  // index = id; null once destroyed
     // Ordered by id, that is by creation, so updates and streams run in a stable order.

@@ -1,8 +1,7 @@
-// Shared helpers of the animation tests: a canvas that records, a scratch folder for data
-// files, and a log that keeps its lines.
+// Shared helpers of the animation tests: a scratch folder for data files and a log that keeps
+// its lines.
 #pragma once
 
-#include "runtime/anim/canvas.h"
 #include "runtime/kernel/log.h"
 
 #include <unistd.h>
@@ -13,38 +12,6 @@
 #include <vector>
 
 namespace anim_test {
-
-struct RecordingCanvas : rt::AnimCanvas {
-    struct Part {
-        int sprite, frame;
-        double left, top, w, h;
-        rt::Quad q;
-        int colour;
-        double alpha;
-    };
-    std::vector<rt::SpriteDraw> sprites;
-    std::vector<Part> parts;
-    std::vector<rt::AnimBlend> blends;
-    int made = 0;
-    int next_sprite = 900;
-
-    void sprite(const rt::SpriteDraw& d) override { sprites.push_back(d); }
-    void sprite_part(int spr, int frame, double left, double top, double w, double h,
-                     const rt::Quad& q, int colour, double alpha) override {
-        parts.push_back({spr, frame, left, top, w, h, q, colour, alpha});
-    }
-    void set_blend(rt::AnimBlend b) override { blends.push_back(b); }
-    int make_sprite(int w, int h, const std::vector<std::uint8_t>& rgba, double, double) override {
-        if (rgba.size() != static_cast<std::size_t>(w) * h * 4) return -1;
-        ++made;
-        return next_sprite++;
-    }
-    void clear() {
-        sprites.clear();
-        parts.clear();
-        blends.clear();
-    }
-};
 
 // A fresh folder per test under the system's temp folder, removed afterwards.
 class ScratchDir {

@@ -2,6 +2,8 @@
 
 #include "anim_test_util.h"
 #include "runtime/anim/depth_drawer.h"
+#include "runtime/gfx/image.h"
+#include "runtime/gfx/recording_renderer.h"
 #include "runtime/kernel/game.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +26,18 @@ void* operator new(std::size_t n) {
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
+void* operator new[](std::size_t n) { return operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (g_count_allocs.load(std::memory_order_relaxed)) g_allocs.fetch_add(1);
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace {
@@ -33,22 +45,39 @@ namespace {
 class marker : public rt::Instance {
     RT_OBJECT(marker, rt::Instance)
 public:
-    anim_test::RecordingCanvas* canvas = nullptr;
-    void on_draw() override { canvas->sprite(rt::SpriteDraw{-2}); }
+    rt::Renderer* gfx = nullptr;
+    int spr = -1;
+    void on_draw() override { gfx->draw_sprite({.sprite = spr, .x = -2}); }
 };
+
+int add_sprite(rt::Renderer& gfx, const char* name, int frames) {
+    rt::SpriteImageDef def;
+    def.name = name;
+    def.frames = frames;
+    return gfx.sprite_add_image(rt::Image(8 * frames, 8), def);
+}
 
 struct World {
     rt::Game game;
-    anim_test::RecordingCanvas canvas;
+    rt::RecordingRenderer gfx;
     rt::ParticleWorld& pw;
+    int spark = -1;  // a sprite of 4 frames
     World() : pw(game.attach(std::make_unique<rt::ParticleWorld>(game))) {
         game.set_room_speed(30);
-        game.sprite_frame_count = [](int sprite) { return sprite == 7 ? 4 : 1; };
-        pw.set_canvas(&canvas);
+        spark = add_sprite(gfx, "spr_spark", 4);
+        pw.set_renderer(&gfx);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) game.step_frame();
     }
+    // The sprites drawn since the last clear.
+    std::vector<rt::DrawCommand> drawn() const {
+        std::vector<rt::DrawCommand> out;
+        for (const auto& c : gfx.commands())
+            if (c.op == "sprite") out.push_back(c);
+        return out;
+    }
+    void clear() { gfx.clear_commands(); }
 };
 
 TEST(Particles, UnsetLifeSpeedAndDirectionMoveOnlyByGravity) {
@@ -59,10 +88,11 @@ TEST(Particles, UnsetLifeSpeedAndDirectionMoveOnlyByGravity) {
     w.pw.create_particles(s, 100, 100, t, 3);
     w.frames(99);
     EXPECT_EQ(w.pw.particle_count(s), 3);
-    w.canvas.clear();
+    w.clear();
     w.pw.system_draw(s);
-    ASSERT_EQ(w.canvas.sprites.size(), 3u);
-    for (const auto& d : w.canvas.sprites) {
+    const auto drawn = w.drawn();
+    ASSERT_EQ(drawn.size(), 3u);
+    for (const auto& d : drawn) {
         EXPECT_DOUBLE_EQ(d.x, 100);
         // Velocity grows by 0.05 every frame: 0.05 * (1 + ... + 99).
         EXPECT_NEAR(d.y, 100 + 0.05 * 99 * 100 / 2, 1e-6);
@@ -87,13 +117,13 @@ TEST(Particles, MotionSizeAndLifeFollowTheType) {
     const double ys[] = {-3, -5, -6, -6};  // speed 3, 2, 1, 0 and never negative
     for (double y : ys) {
         w.frames(1);
-        w.canvas.clear();
+        w.clear();
         w.pw.system_draw(s);
-        ASSERT_EQ(w.canvas.sprites.size(), 1u);
-        EXPECT_NEAR(w.canvas.sprites[0].y, y, 1e-9);
+        ASSERT_EQ(w.drawn().size(), 1u);
+        EXPECT_NEAR(w.drawn()[0].y, y, 1e-9);
     }
-    EXPECT_NEAR(w.canvas.sprites[0].xscale, 2 * 0, 1e-9) << "size stops at 0";
-    EXPECT_NEAR(w.canvas.sprites[0].yscale, 0, 1e-9);
+    EXPECT_NEAR(w.drawn()[0].xscale, 2 * 0, 1e-9) << "size stops at 0";
+    EXPECT_NEAR(w.drawn()[0].yscale, 0, 1e-9);
     w.frames(1);
     EXPECT_EQ(w.pw.particle_count(s), 1);
     w.frames(1);
@@ -104,7 +134,7 @@ TEST(Particles, ColourAlphaBlendAndOrientationOverTheLife) {
     World w;
     const int t = w.pw.type_create();
     rt::ParticleType& pt = *w.pw.type(t);
-    pt.set_sprite(7, true, false);
+    pt.set_sprite(w.spark, true, false);
     pt.set_life(10, 10);
     pt.set_colour3(255, 65280, 16711680);  // red, green, blue
     pt.set_alpha3(0, 1, 0);
@@ -118,18 +148,17 @@ TEST(Particles, ColourAlphaBlendAndOrientationOverTheLife) {
     const int after[] = {2, 3, 5};
     for (int i = 0; i < 3; ++i) {
         w.frames(after[i]);
-        w.canvas.clear();
+        w.clear();
         w.pw.system_draw(s);
-        ASSERT_EQ(w.canvas.sprites.size(), 1u);
-        const auto& d = w.canvas.sprites[0];
+        const auto drawn = w.drawn();
+        ASSERT_EQ(drawn.size(), 1u);
+        const auto& d = drawn[0];
         EXPECT_EQ(d.colour, steps[i].colour) << i;
         EXPECT_NEAR(d.alpha, steps[i].alpha, 1e-9) << i;
         EXPECT_EQ(d.frame, steps[i].frame) << i;
         EXPECT_NEAR(d.angle, steps[i].angle, 1e-9) << i;
-        ASSERT_FALSE(w.canvas.blends.empty());
-        EXPECT_EQ(w.canvas.blends.back(), rt::AnimBlend::normal) << "drawing leaves normal blending";
-        EXPECT_NE(std::find(w.canvas.blends.begin(), w.canvas.blends.end(), rt::AnimBlend::additive),
-                  w.canvas.blends.end());
+        EXPECT_EQ(d.blend, rt::BlendMode::additive);
+        EXPECT_EQ(w.gfx.blend_mode(), rt::BlendMode::normal) << "drawing restores the blend mode";
     }
 }
 
@@ -141,7 +170,7 @@ TEST(Particles, HsvRangeWiggleAndRandomFrame) {
     pt.set_size(1, 1, 0, 0.7);
     pt.set_life(50, 50);
     const int t2 = w.pw.type_create();
-    w.pw.type(t2)->set_sprite(7, false, true);
+    w.pw.type(t2)->set_sprite(w.spark, false, true);
     const int s = w.pw.system_create(0, false);
     w.pw.create_particles(s, 0, 0, t, 200);
     w.pw.create_particles(s, 0, 0, t2, 200);
@@ -149,11 +178,11 @@ TEST(Particles, HsvRangeWiggleAndRandomFrame) {
     w.pw.system_draw(s);
     double lo = 9, hi = -9;
     bool frames_seen[4] = {};
-    for (const auto& d : w.canvas.sprites) {
-        if (d.sprite == 7) {
+    for (const auto& d : w.drawn()) {
+        if (d.id == w.spark) {
             ASSERT_GE(d.frame, 0);
             ASSERT_LT(d.frame, 4);
-            frames_seen[d.frame] = true;
+            frames_seen[static_cast<int>(d.frame)] = true;
             continue;
         }
         const int r = d.colour & 255, g = (d.colour >> 8) & 255, b = (d.colour >> 16) & 255;
@@ -179,10 +208,11 @@ TEST(Particles, EmitterRegionsAndDistributions) {
         w.pw.system_clear(s);
         w.pw.emitter_region(e, {100, 300, 50, 150, shape, dist});
         w.pw.emitter_burst(e, t, 2000);
-        w.canvas.clear();
+        w.clear();
         w.pw.system_draw(s);
         double mean_edge = 0;
-        for (const auto& d : w.canvas.sprites) {
+        const auto drawn = w.drawn();
+        for (const auto& d : drawn) {
             const double u = (d.x - 200) / 100, v = (d.y - 100) / 50;
             EXPECT_LE(std::fabs(u), 1 + 1e-9);
             EXPECT_LE(std::fabs(v), 1 + 1e-9);
@@ -194,7 +224,7 @@ TEST(Particles, EmitterRegionsAndDistributions) {
             }
             mean_edge += std::fabs(u);
         }
-        return mean_edge / static_cast<double>(w.canvas.sprites.size());
+        return mean_edge / static_cast<double>(drawn.size());
     };
     const double lin = burst(rt::EmitterShape::rectangle, rt::EmitterDistribution::linear);
     const double gau = burst(rt::EmitterShape::rectangle, rt::EmitterDistribution::gaussian);
@@ -237,28 +267,33 @@ TEST(Particles, SystemsDrawAtTheirDepthOrByHandRelativeToTheirOrigin) {
     const int deep = w.pw.system_create(100);
     const int near = w.pw.system_create(-100);
     const int manual = w.pw.system_create(-200, false);
-    w.game.create<marker>(0, 0, 0)->canvas = &w.canvas;
+    marker* m = w.game.create<marker>(0, 0, 0);
+    m->gfx = &w.gfx;
+    m->spr = w.spark;
     w.pw.system_position(near, 1000, 2000);
     for (int s : {deep, near, manual}) w.pw.create_particles(s, 1, 2, t, 1);
-    w.canvas.clear();
+    w.clear();
     w.frames(1);
-    ASSERT_EQ(w.canvas.sprites.size(), 3u);
-    EXPECT_EQ(w.canvas.sprites[0].x, 1);
-    EXPECT_EQ(w.canvas.sprites[1].sprite, -2);
-    EXPECT_EQ(w.canvas.sprites[2].x, 1001);
-    EXPECT_EQ(w.canvas.sprites[2].y, 2002);
-    EXPECT_EQ(w.canvas.made, 1) << "the sphere is made once";
-    EXPECT_EQ(w.canvas.sprites[0].sprite, w.pw.sphere_sprite());
+    auto drawn = w.drawn();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].x, 1);
+    EXPECT_EQ(drawn[1].x, -2);
+    EXPECT_EQ(drawn[2].x, 1001);
+    EXPECT_EQ(drawn[2].y, 2002);
+    EXPECT_EQ(drawn[0].id, w.pw.sphere_sprite());
+    EXPECT_EQ(drawn[2].id, drawn[0].id) << "the sphere is made once";
+    EXPECT_EQ(drawn[0].name, "__particle_sphere");
     // Switching automatic drawing off and depth changes take effect on the next frame.
     w.pw.system_automatic_draw(deep, false);
     w.pw.system_depth(near, 200);
-    w.canvas.clear();
+    w.clear();
     w.frames(1);
-    ASSERT_EQ(w.canvas.sprites.size(), 2u);
-    EXPECT_EQ(w.canvas.sprites[0].x, 1001);
-    w.canvas.clear();
+    drawn = w.drawn();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].x, 1001);
+    w.clear();
     w.pw.system_draw(manual);
-    EXPECT_EQ(w.canvas.sprites.size(), 1u);
+    EXPECT_EQ(w.drawn().size(), 1u);
 }
 
 TEST(Particles, AutomaticSystemsSurviveRoomChangesAndRestarts) {
@@ -279,14 +314,14 @@ TEST(Particles, AutomaticSystemsSurviveRoomChangesAndRestarts) {
     w.frames(1);
     w.game.goto_room(1);
     w.frames(1);
-    w.canvas.clear();
+    w.clear();
     w.frames(1);
-    EXPECT_EQ(w.canvas.sprites.size(), 4u);
+    EXPECT_EQ(w.drawn().size(), 4u);
     w.game.restart_game();
     w.frames(1);
-    w.canvas.clear();
+    w.clear();
     w.frames(1);
-    EXPECT_EQ(w.canvas.sprites.size(), 4u);
+    EXPECT_EQ(w.drawn().size(), 4u);
     EXPECT_EQ(w.game.count<rt::rt_depth_drawer>(), 1u);
     w.pw.system_destroy(s);
     w.frames(1);
@@ -326,13 +361,13 @@ TEST(Particles, HandlesThatNameNothingAreAcceptedEverywhere) {
     EXPECT_EQ(w.pw.particle_count(s), 0);
     w.pw.system_destroy(s);
     EXPECT_FALSE(w.pw.emitter_exists(e)) << "a system's emitters go with it";
-    w.pw.set_canvas(nullptr);
+    w.pw.set_renderer(nullptr);
     w.frames(1);
 }
 
 TEST(Particles, WarmPoolAllocatesNothingPerParticle) {
     World w;
-    w.pw.set_canvas(nullptr);
+    w.pw.set_renderer(nullptr);
     const int t = w.pw.type_create();
     w.pw.type(t)->set_life(10, 20);
     w.pw.type(t)->set_speed(1, 3, 0, 0.5);

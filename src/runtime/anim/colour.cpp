@@ -1,4 +1,4 @@
-#include "runtime/anim/canvas.h"
+#include "runtime/anim/colour.h"
 
 #include <algorithm>
 #include <cmath>
