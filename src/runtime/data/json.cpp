@@ -56,16 +56,43 @@ ojson to_json(const Value& v) {
     return nullptr;
 }
 
+// Nesting deeper than any of our files is refused before parsing: converting it would
+// recurse once per level.
+constexpr int max_depth = 256;
+
+bool too_deep(std::string_view text) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\') ++i;
+            else if (c == '"') in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > max_depth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 JsonResult json_read(std::string_view text) {
     JsonResult r;
+    if (too_deep(text)) {
+        r.error = "nesting deeper than " + std::to_string(max_depth) + " levels";
+        return r;
+    }
     ojson j = ojson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) {
         // Parse again with exceptions only to get a readable message with its position.
         try {
             r.error = ojson::parse(text.begin(), text.end()).is_discarded() ? "invalid JSON" : "";
-        } catch (const ojson::parse_error& e) {
+        } catch (const ojson::exception& e) {  // parse errors and number overflows alike
             r.error = e.what();
         }
         return r;

@@ -1,0 +1,70 @@
+// A fresh folder per test, removed afterwards; and a log sink that keeps the lines.
+#pragma once
+
+#include "runtime/kernel/log.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("game_test_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f << bytes;
+}
+
+inline std::string read_bytes(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+struct LogLines {
+    std::vector<std::string> lines;
+    void attach(rt::Log& log) {
+        log.set_sink([this](rt::Log::Level level, std::string_view line) {
+            const char* tag = level == rt::Log::Level::error ? "error: " : level == rt::Log::Level::warning ? "warning: " : "";
+            lines.push_back(tag + std::string(line));
+        });
+    }
+    bool contains(const std::string& part) const {
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    int count(const std::string& part) const {
+        int n = 0;
+        for (const auto& l : lines)
+            if (l.find(part) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+}  // namespace testing_support
