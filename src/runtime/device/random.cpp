@@ -1,5 +1,7 @@
 #include "runtime/device/random.h"
 
+#include <chrono>
+
 namespace rt {
 namespace {
 std::uint64_t splitmix(std::uint64_t& x) {
@@ -15,6 +17,13 @@ void Random::set_seed(std::uint64_t seed) {
     seed_ = seed;
     std::uint64_t x = seed;
     for (auto& s : s_) s = splitmix(x);
+}
+
+void Random::randomize() {
+    if (fixed_) return;
+    const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto mono = std::chrono::steady_clock::now().time_since_epoch().count();
+    set_seed(static_cast<std::uint64_t>(wall) ^ (static_cast<std::uint64_t>(mono) << 21));
 }
 
 // xoshiro256**

@@ -13,6 +13,15 @@ public:
     explicit Random(std::uint64_t seed = 1) { set_seed(seed); }
     void set_seed(std::uint64_t seed);
     std::uint64_t seed() const { return seed_; }
+    // A seed given on the command line (or a headless run's) holds for the whole run: the
+    // game's own "seed from the clock" then keeps it, so replays stay identical.
+    void fix_seed(std::uint64_t seed) {
+        set_seed(seed);
+        fixed_ = true;
+    }
+    bool seed_fixed() const { return fixed_; }
+    // Seeds from the wall clock, unless the seed is fixed.
+    void randomize();
     std::uint64_t next_u64();
     double unit();                   // [0, 1)
     double real(double lo, double hi);  // [lo, hi)
@@ -32,6 +41,7 @@ public:
 private:
     std::uint64_t seed_ = 1;
     std::uint64_t s_[4]{};
+    bool fixed_ = false;
 };
 
 }  // namespace rt
