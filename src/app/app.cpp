@@ -1,5 +1,7 @@
 #include "app/app.h"
 
+#include "app/platform_setup.h"
+
 #include "runtime/data/json.h"
 
 #include <chrono>
@@ -50,10 +52,13 @@ int run(const Options& o, const GameSetup& setup) {
         });
     }
     game.clock().set_simulated(o.headless);
-    game.random().set_seed(o.seed.value_or(o.headless ? 1 : static_cast<unsigned long long>(
-                                                              std::chrono::system_clock::now()
-                                                                  .time_since_epoch()
-                                                                  .count())));
+    // A given seed (or a headless run's) holds even when the game seeds from the clock.
+    if (o.seed || o.headless) game.random().fix_seed(o.seed.value_or(1));
+    else game.random().randomize();
+    if (!attach_platform(game, o)) {
+        if (log_file) std::fclose(log_file);
+        return 2;
+    }
     const int first_room = setup(game, o);
     if (first_room < 0) {
         if (log_file) std::fclose(log_file);

@@ -1,0 +1,31 @@
+#include "app/platform_setup.h"
+
+#include "runtime/device/services.h"
+
+#include <cstdio>
+
+namespace app {
+
+bool attach_platform(rt::Game& game, const Options& o) {
+    rt::PathsResult paths = rt::resolve_paths({o.data_dir, o.save_dir});
+    if (!paths) {
+        std::fprintf(stderr, "game: %s\n", paths.error.c_str());
+        return false;
+    }
+    if (!paths.warning.empty()) game.log().warning(paths.warning);
+
+    rt::ServicesDef def;
+    def.paths = paths.paths;
+    def.device.os = o.profile == Profile::android ? rt::OsType::android
+                    : o.profile == Profile::ios   ? rt::OsType::ios
+                                                  : rt::OsType::other;
+    def.device.desktop = o.profile == Profile::desktop;
+    def.device.headless = o.headless;
+    def.device.language = o.lang;
+    // Nobody is there to press an advert's close button in a headless run.
+    def.ads.auto_close_seconds = o.headless ? 1 : -1;
+    rt::attach_services(game, def);
+    return true;
+}
+
+}  // namespace app
