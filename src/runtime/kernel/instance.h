@@ -68,6 +68,8 @@ public:
     virtual void on_gui_draw() {}
     virtual void on_gui_draw_end() {}
     virtual void on_animation_end() {}
+    // A named event keyed in the instance's skeletal animation.
+    virtual void on_animation_event(const std::string& name) {}
     virtual void on_room_start() {}
     virtual void on_room_end() {}
     virtual void on_async(AsyncKind kind, const Value& reply) {}
