@@ -70,6 +70,7 @@ namespace {
 
 struct Writer {
     const CrashHook& crash;
+    bool sync;
     WriteResult result;
 
     bool stop(WriteStep s) {
@@ -109,7 +110,7 @@ struct Writer {
             ::close(fd);
             return false;
         }
-        if (::fsync(fd) != 0) {
+        if (sync && ::fsync(fd) != 0) {
             const int e = errno;
             ::close(fd);
             errno = e;
@@ -131,6 +132,7 @@ struct Writer {
 
     bool sync_folder(const fs::path& dir) {
         if (stop(WriteStep::sync_folder)) return false;
+        if (!sync) return true;
         const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return os_fail("cannot open folder", dir);
         const int rc = ::fsync(fd);
@@ -149,7 +151,7 @@ fs::path with_suffix(const fs::path& p, const char* suffix) {
 }  // namespace
 
 WriteResult safe_write(const SafeWriteDef& def) {
-    Writer w{def.crash, {}};
+    Writer w{def.crash, def.sync, {}};
     const fs::path tmp = with_suffix(def.target, ".tmp");
     const fs::path bak = with_suffix(def.target, ".bak");
     const fs::path bak_tmp = with_suffix(def.target, ".bak.tmp");
@@ -180,13 +182,14 @@ WriteResult safe_write(const SafeWriteDef& def) {
     return w.result;
 }
 
-WriteResult write_map_file(const fs::path& target, const Value& v, const CrashHook& crash) {
+WriteResult write_map_file(const fs::path& target, const Value& v, const CrashHook& crash, bool sync) {
     const std::string bytes = map_file_encode(v);
     SafeWriteDef def;
     def.target = target;
     def.bytes = bytes;
     def.is_good = [](std::string_view b) { return static_cast<bool>(map_file_decode(b)); };
     def.crash = crash;
+    def.sync = sync;
     return safe_write(def);
 }
 

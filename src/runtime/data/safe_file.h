@@ -45,6 +45,9 @@ struct SafeWriteDef {
     std::function<bool(std::string_view)> is_good;
     bool keep_backup = true;
     CrashHook crash;
+    // Off only in tests that simulate thousands of crashes: the steps still run, the disk
+    // is just not asked to flush.
+    bool sync = true;
 };
 
 struct WriteResult {
@@ -74,7 +77,7 @@ struct MapLoad {
 };
 
 WriteResult write_map_file(const std::filesystem::path& target, const Value& v,
-                           const CrashHook& crash = {});
+                           const CrashHook& crash = {}, bool sync = true);
 // Reads with the recovery above and logs what happened (a damaged file is an error line
 // with its name and fault; a recovery says which copy was used).
 MapLoad read_map_file(const std::filesystem::path& target, Log& log);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -89,6 +90,23 @@ TEST(MapFile, RejectsHostilePayloadsWithAGoodChecksum) {
     for (int i = 0; i < 300; ++i) deep += "L" + u32(1);
     deep += "Z";
     EXPECT_NE(rt::map_file_decode(rt::map_file_wrap(deep)).error.find("too deep"), std::string::npos);
+}
+
+TEST(MapFile, RandomPayloadsNeverCrashTheReader) {
+    std::mt19937 rng(7);
+    const char tags[] = {'Z', 'N', 'S', 'L', 'M', '\0', '\xff'};
+    for (int i = 0; i < 3000; ++i) {
+        std::string payload;
+        const int len = static_cast<int>(rng() % 64);
+        for (int k = 0; k < len; ++k)
+            payload += rng() % 3 ? tags[rng() % sizeof tags] : static_cast<char>(rng() % 8);
+        rt::MapFileDecode d = rt::map_file_decode(rt::map_file_wrap(payload));
+        if (d) {
+            EXPECT_EQ(rt::map_file_decode(rt::map_file_encode(*d.value)).value, d.value);
+        } else {
+            EXPECT_FALSE(d.error.empty());
+        }
+    }
 }
 
 TEST(MapFile, Crc32MatchesTheStandardCheckValue) {

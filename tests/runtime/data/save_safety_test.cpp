@@ -1,9 +1,12 @@
 // The save must survive crashes at any point of a write and damaged files on disk.
+#include "runtime/data/json.h"
 #include "runtime/data/map_file.h"
 #include "runtime/data/safe_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -21,6 +24,9 @@ rt::Value progress(int n) {
     m.set("wheels", rt::ValueMap{{"intermediate", n % 3}, {"level", n / 3}});
     return rt::Value(m);
 }
+
+// The crash loops run thousands of writes: they take every step but skip the disk flushes.
+constexpr bool no_sync = false;
 
 rt::CrashHook crash_at(int step) {
     return [step](rt::WriteStep s) { return static_cast<int>(s) == step; };
@@ -54,9 +60,9 @@ TEST(SaveSafety, ACrashAtAnyStepKeepsTheLastGoodSave) {
                              (unsynced_lost ? ", unsynced data lost" : ""));
                 TempDir dir;
                 const fs::path target = dir / "game.data";
-                for (int n = 1; n <= before; ++n) ASSERT_TRUE(rt::write_map_file(target, progress(n)).ok);
+                for (int n = 1; n <= before; ++n) ASSERT_TRUE(rt::write_map_file(target, progress(n), {}, no_sync).ok);
 
-                rt::WriteResult w = rt::write_map_file(target, progress(before + 1), crash_at(step));
+                rt::WriteResult w = rt::write_map_file(target, progress(before + 1), crash_at(step), no_sync);
                 if (!w.crashed) {
                     // Steps a write does not take (no backup before the first save) cannot stop it.
                     ASSERT_EQ(before, 0);
@@ -100,10 +106,10 @@ TEST(SaveSafety, TwoInterruptedSavesInARowKeepTheLatestCommittedOne) {
                          " and " + rt::write_step_name(static_cast<rt::WriteStep>(s2)));
             TempDir dir;
             const fs::path target = dir / "game.data";
-            ASSERT_TRUE(rt::write_map_file(target, progress(1)).ok);
-            rt::write_map_file(target, progress(2), crash_at(s1));
+            ASSERT_TRUE(rt::write_map_file(target, progress(1), {}, no_sync).ok);
+            rt::write_map_file(target, progress(2), crash_at(s1), no_sync);
             lose_unsynced(target, s1);
-            rt::write_map_file(target, progress(3), crash_at(s2));
+            rt::write_map_file(target, progress(3), crash_at(s2), no_sync);
             lose_unsynced(target, s2);
 
             const int expected = s2 > rename ? 3 : s1 > rename ? 2 : 1;
@@ -114,6 +120,57 @@ TEST(SaveSafety, TwoInterruptedSavesInARowKeepTheLatestCommittedOne) {
             EXPECT_EQ(load.source, rt::MapSource::primary);
             EXPECT_TRUE(load.moved_aside.empty());
         }
+}
+
+TEST(SaveSafety, RandomRunsOfCrashesAndRestartsNeverGoBack) {
+    // Each run: saves that complete or crash at a random step (losing unsynced bytes), with
+    // restarts in between that load the save and carry on from what they found.
+    std::mt19937 rng(20240601);
+    const int rename = static_cast<int>(rt::WriteStep::rename_temp);
+    for (int run = 0; run < 150; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        TempDir dir;
+        const fs::path target = dir / "game.data";
+        int committed = 0;  // 0: nothing saved yet
+        int next = 1;
+        for (int op = 0; op < 8; ++op) {
+            if (rng() % 4 == 0) {  // a restart
+                rt::Log log;
+                log.set_sink(nullptr);
+                rt::MapLoad load = rt::read_map_file(target, log);
+                ASSERT_TRUE(load.moved_aside.empty());
+                if (!committed && load.source == rt::MapSource::temp) {
+                    // The first save's complete temporary file is taken and written in place.
+                    committed = static_cast<int>(load.value.get("current_shelter_level").num());
+                    ASSERT_TRUE(committed > 0 && committed < next);
+                }
+                ASSERT_EQ(rt::json_write(load.value),
+                          rt::json_write(committed ? progress(committed) : rt::Value::map()));
+                continue;
+            }
+            const int n = next++;
+            const bool crash = rng() % 3 != 0;
+            const int step = static_cast<int>(rng() % rt::write_step_count);
+            rt::WriteResult w =
+                rt::write_map_file(target, progress(n), crash ? crash_at(step) : rt::CrashHook{}, no_sync);
+            if (w.crashed) {
+                if (rng() % 2) lose_unsynced(target, step);
+                if (step > rename) committed = n;
+            } else {
+                ASSERT_TRUE(w.ok) << w.error;
+                committed = n;
+            }
+        }
+        rt::Log log;
+        log.set_sink(nullptr);
+        rt::MapLoad load = rt::read_map_file(target, log);
+        if (committed) {
+            EXPECT_EQ(load.value, progress(committed));
+        } else {
+            // Only the very first save can leave nothing but its complete temporary file.
+            EXPECT_TRUE(load.value == rt::Value::map() || load.source == rt::MapSource::temp);
+        }
+    }
 }
 
 TEST(SaveSafety, TheBackupIsThePreviousGoodSave) {
