@@ -206,6 +206,11 @@ void PhysicsWorld::delete_joint(JointId id) {
     if (it == joints_.end()) return;
     JointRec* j = it->second.get();
     if (j->joint) world_->DestroyJoint(j->joint);
+    if (j->follow) {
+        // A kinematic body keeps whatever velocity it was last given; let go, it stays put.
+        j->follower->body->SetLinearVelocity(b2Vec2(0, 0));
+        j->follower->body->SetAngularVelocity(0);
+    }
     std::erase(follow_joints_, j);
     joints_.erase(it);
 }
@@ -232,8 +237,10 @@ void PhysicsWorld::run_follow_joints() {
         const double la = lead->GetAngle();
         // The follower keeps its own world angle (it hangs loose) within the limits.
         const double sign = j->follower_is_b ? 1 : -1;
-        double rel = sign * (fol->GetAngle() - la) - j->reference;
-        if (j->limit) rel = std::clamp(rel, j->lower, j->upper);
+        const double free_rel = sign * (fol->GetAngle() - la) - j->reference;
+        const double rel = j->limit ? std::clamp(free_rel, j->lower, j->upper) : free_rel;
+        // Between its limits it keeps its world angle; at a limit the leader turns it.
+        const bool held = j->limit && (rel != free_rel || j->lower == j->upper);
         const double fa = la + sign * (j->reference + rel);
         const b2Vec2 anchor = b2Mul(lead->GetTransform(), j->local_anchor_leader);
         const b2Rot q{float(fa)};
@@ -242,7 +249,7 @@ void PhysicsWorld::run_follow_joints() {
         // Its velocity is the leader's at that point, so it reads and pushes like a part of it.
         const b2Vec2 r = pos - lead->GetWorldCenter();
         fol->SetLinearVelocity(lead->GetLinearVelocity() + b2Cross(lead->GetAngularVelocity(), r));
-        fol->SetAngularVelocity(lead->GetAngularVelocity());
+        fol->SetAngularVelocity(held ? lead->GetAngularVelocity() : 0);
     }
 }
 
