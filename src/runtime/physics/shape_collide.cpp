@@ -20,18 +20,19 @@ bool as_edge(const b2Shape* s, int32 child, b2EdgeShape& out) {
 bool collide(b2Manifold& m, const b2Shape* a, int32 ca, const b2Transform& xa, const b2Shape* b,
              const b2Transform& xb) {
     const auto ta = a->GetType(), tb = b->GetType();
-    const auto* circle_b = static_cast<const b2CircleShape*>(b);
-    const auto* poly_b = static_cast<const b2PolygonShape*>(b);
+    // Cast only once the type is known: a wrong downcast is undefined even unused.
+    auto circle_b = [b] { return static_cast<const b2CircleShape*>(b); };
+    auto poly_b = [b] { return static_cast<const b2PolygonShape*>(b); };
     if (ta == b2Shape::e_circle && tb == b2Shape::e_circle) {
-        b2CollideCircles(&m, static_cast<const b2CircleShape*>(a), xa, circle_b, xb);
+        b2CollideCircles(&m, static_cast<const b2CircleShape*>(a), xa, circle_b(), xb);
     } else if (ta == b2Shape::e_polygon && tb == b2Shape::e_circle) {
-        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(a), xa, circle_b, xb);
+        b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(a), xa, circle_b(), xb);
     } else if (ta == b2Shape::e_polygon && tb == b2Shape::e_polygon) {
-        b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(a), xa, poly_b, xb);
+        b2CollidePolygons(&m, static_cast<const b2PolygonShape*>(a), xa, poly_b(), xb);
     } else if (b2EdgeShape e; as_edge(a, ca, e) && tb == b2Shape::e_circle) {
-        b2CollideEdgeAndCircle(&m, &e, xa, circle_b, xb);
+        b2CollideEdgeAndCircle(&m, &e, xa, circle_b(), xb);
     } else if (b2EdgeShape e2; as_edge(a, ca, e2) && tb == b2Shape::e_polygon) {
-        b2CollideEdgeAndPolygon(&m, &e2, xa, poly_b, xb);
+        b2CollideEdgeAndPolygon(&m, &e2, xa, poly_b(), xb);
     } else {
         return false;
     }

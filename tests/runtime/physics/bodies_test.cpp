@@ -135,9 +135,8 @@ TEST_F(PhysicsTest, BodyGoesWithItsInstanceAndTheWorldWithTheRoom) {
     j.b = b;
     const rt::JointId id = world->create_revolute_joint(j);
     const rt::FixtureId fx = world->bind_fixture(*a, rt::FixtureDef::circle(3));
-    a->destroy();
+    a->destroy();  // its memory goes at the next frame: keep nothing but the id
     frames(1);
-    EXPECT_FALSE(world->has_body(*a));
     EXPECT_FALSE(world->joint_exists(id));
     EXPECT_FALSE(world->fixture_exists(fx));
     EXPECT_EQ(world->box2d().GetBodyCount(), 1);

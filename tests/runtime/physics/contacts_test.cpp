@@ -17,6 +17,8 @@ struct RuleCase {
     bool collide;
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
+
 class ContactRule : public PhysicsTest, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(ContactRule, DecidesWhetherABoxLandsAndWhoHearsIt) {
