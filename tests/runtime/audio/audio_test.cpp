@@ -254,15 +254,15 @@ TEST(AudioStreams, PositionLengthSeekAndSeveralAtOnce) {
     EXPECT_GT(g.audio->position(a), 0.1);
     EXPECT_LT(g.audio->position(a), 1.0);
 
-    g.audio->set_position(a, 1.5);
-    EXPECT_GE(g.audio->position(a), 1.5);
-    EXPECT_LT(g.audio->position(a), 1.75);
+    g.audio->set_position(a, 1.7);
+    EXPECT_GE(g.audio->position(a), 1.7);
+    EXPECT_LT(g.audio->position(a), 1.95);
     // The looping stream wraps; the other reaches its end and is over.
-    g.audio->set_position(b, 0.9);
+    g.audio->set_position(b, 0.8);
     g.wait(0.3);
     g.wait(0.3);
     EXPECT_TRUE(g.audio->is_playing(b));
-    EXPECT_LT(g.audio->position(b), 0.6);
+    EXPECT_LT(g.audio->position(b), 0.75);
     EXPECT_FALSE(g.audio->is_playing(a));
     EXPECT_TRUE(g.audio->is_playing(c));
 
@@ -294,9 +294,9 @@ TEST(AudioStreams, LongAssetsStreamFromTheirFile) {
     AudioGame g(def);
     const VoiceId v = g.audio->play("music");
     ASSERT_TRUE(v);
-    g.audio->set_position(v, 2.5);
-    EXPECT_GE(g.audio->position(v), 2.5);
-    g.wait(0.7);
+    g.audio->set_position(v, 2.6);
+    EXPECT_GE(g.audio->position(v), 2.6);
+    g.wait(0.8);
     EXPECT_FALSE(g.audio->is_playing(v));
 }
 

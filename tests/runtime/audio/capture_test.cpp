@@ -19,14 +19,24 @@ struct Heard {
     double rail = 0;       // share of samples at full scale
     double max_step = 0;   // largest jump between neighbouring samples of one channel
     double frequency = 0;  // from the left channel's zero crossings
+    double seconds = 0;    // how long it sounded
 };
 
 Heard analyse(const rt::Pcm& pcm) {
     Heard h;
     const std::size_t frames = pcm.frames(), ch = static_cast<std::size_t>(pcm.channels);
-    // Leave out the start (the device opens before the sound starts) and the end.
-    const std::size_t from = static_cast<std::size_t>(pcm.rate) / 10, to = frames - frames / 10;
-    if (frames == 0 || to <= from + 1) return h;
+    // The file holds silence before the sound starts and after it ends, longer when the
+    // machine is busy: measure only the span where something sounds.
+    std::size_t first = frames, last = 0;
+    for (std::size_t i = 0; i < frames * ch; ++i) {
+        if (std::abs(static_cast<int>(pcm.samples[i])) <= 64) continue;
+        first = std::min(first, i / ch);
+        last = i / ch;
+    }
+    const std::size_t margin = 1024;
+    if (first >= last || last - first <= 4 * margin) return h;
+    const std::size_t from = first + margin, to = last - margin;
+    h.seconds = static_cast<double>(to - from) / pcm.rate;
     std::size_t at_rail = 0, crossings = 0;
     double energy[2] = {0, 0};
     for (std::size_t f = from; f < to; ++f) {
@@ -110,10 +120,12 @@ TEST(AudioCaptureChild, Scenario) {
 
 TEST(AudioCapture, ASoundIsHeardAndAnEmitterBeyondItsMaximumDistanceIsSilent) {
     const Heard plain = capture("plain");
+    EXPECT_GT(plain.seconds, 0.2);
     EXPECT_GT(plain.peak, 4000);
     EXPECT_NEAR(plain.frequency, 440, 30);
 
     const Heard near = capture("near");
+    EXPECT_GT(near.seconds, 0.2);
     EXPECT_GT(near.peak, 4000);
     EXPECT_NEAR(near.frequency, 440, 30);
 
@@ -132,6 +144,7 @@ TEST(AudioCapture, ASoundIsHeardAndAnEmitterBeyondItsMaximumDistanceIsSilent) {
 TEST(AudioCapture, GainsAboveOneAreLouderAndTheLimiterKeepsThemClean) {
     const Heard plain = capture("plain");
     const Heard loud = capture("loud");
+    EXPECT_GT(loud.seconds, 0.2);
     EXPECT_GT(loud.peak, 2 * plain.peak);
     EXPECT_LT(loud.rail, 0.2);
     EXPECT_LT(loud.max_step, 8000);  // a 440 Hz sine moves at most ~2100 a sample at full scale
