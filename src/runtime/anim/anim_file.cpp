@@ -1,6 +1,9 @@
 #include "runtime/anim/anim_file.h"
 
+#include "runtime/data/files.h"
 #include "runtime/data/json.h"
+#include "runtime/data/paths.h"
+#include "runtime/kernel/game.h"
 #include "runtime/kernel/log.h"
 
 #include <fstream>
@@ -9,22 +12,17 @@
 namespace rt {
 
 std::optional<std::string> join_bundle_path(std::string_view root, std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.front() == '\\') return std::nullopt;
-    std::string clean(name);
-    for (char& c : clean)
-        if (c == '\\') c = '/';
-    // Reject any ".." component so a data file cannot point outside the bundle.
-    std::size_t start = 0;
-    while (start <= clean.size()) {
-        std::size_t end = clean.find('/', start);
-        if (end == std::string::npos) end = clean.size();
-        if (clean.compare(start, end - start, "..") == 0) return std::nullopt;
-        start = end + 1;
-    }
-    if (clean.find(':') != std::string::npos) return std::nullopt;
+    auto rel = safe_relative(name);
+    if (!rel) return std::nullopt;
     std::string out(root);
     if (!out.empty() && out.back() != '/') out += '/';
-    return out + clean;
+    return out + *rel;
+}
+
+std::string bundle_root(const Game& game, const std::string& explicit_root) {
+    if (!explicit_root.empty()) return explicit_root;
+    if (const Files* f = game.service<Files>()) return f->paths().bundle.string();
+    return ".";
 }
 
 std::string parent_folder(std::string_view name) {

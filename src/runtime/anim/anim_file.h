@@ -10,10 +10,14 @@
 
 namespace rt {
 
+class Game;
 class Log;
 
 // root + "/" + name, or nothing when the name is absolute, empty or climbs out with "..".
 std::optional<std::string> join_bundle_path(std::string_view root, std::string_view name);
+
+// The root to read from: the one set, else the bundle of the game's Files service, else ".".
+std::string bundle_root(const Game& game, const std::string& explicit_root);
 
 // The folder part of a relative name ("a/b/c.json" -> "a/b", "c.json" -> "").
 std::string parent_folder(std::string_view name);

@@ -264,6 +264,14 @@ void ParticleWorld::spawn(PSystem& s, int type_id, double x, double y) {
     s.particles.push_back(p);
 }
 
+void ParticleWorld::prepare_gravity() {
+    // Each type's pull as a vector, once per frame rather than once per particle.
+    gravity_.resize(types_.size());
+    for (std::size_t i = 0; i < types_.size(); ++i)
+        if (const ParticleType* t = types_[i].get())
+            gravity_[i] = {t->gravity * std::cos(t->gravity_dir * deg), -t->gravity * std::sin(t->gravity_dir * deg)};
+}
+
 void ParticleWorld::update(PSystem& s) {
     // Stable in-place compaction: the pool keeps its storage and the drawing order.
     std::size_t out = 0;
@@ -276,20 +284,29 @@ void ParticleWorld::update(PSystem& s) {
         p.dir += t->dir_incr;
         p.size = std::max(0.0, p.size + t->size_incr);
         p.orient += t->orient_incr;
+        double ux = std::cos(p.dir * deg), uy = std::sin(p.dir * deg);  // unit, y up
         if (t->gravity != 0) {
-            const double vx = p.speed * std::cos(p.dir * deg) + t->gravity * std::cos(t->gravity_dir * deg);
-            const double vy = -p.speed * std::sin(p.dir * deg) - t->gravity * std::sin(t->gravity_dir * deg);
-            p.speed = std::hypot(vx, vy);
-            if (p.speed > 0) p.dir = std::atan2(-vy, vx) / deg;
+            const Gravity& g = gravity_[static_cast<std::size_t>(p.type)];
+            const double vx = p.speed * ux + g.x;
+            const double vy = -p.speed * uy + g.y;
+            p.speed = std::sqrt(vx * vx + vy * vy);
+            if (p.speed > 0) {
+                p.dir = std::atan2(-vy, vx) / deg;
+                ux = vx / p.speed;
+                uy = -vy / p.speed;
+            }
         }
         p.speed_w = wiggle(t->speed_wiggle);
         p.dir_w = wiggle(t->dir_wiggle);
         p.size_w = wiggle(t->size_wiggle);
         p.orient_w = wiggle(t->orient_wiggle);
         const double sp = std::max(0.0, p.speed + p.speed_w);
-        const double d = (p.dir + p.dir_w) * deg;
-        p.x += sp * std::cos(d);
-        p.y -= sp * std::sin(d);
+        if (p.dir_w != 0) {
+            ux = std::cos((p.dir + p.dir_w) * deg);
+            uy = std::sin((p.dir + p.dir_w) * deg);
+        }
+        p.x += sp * ux;
+        p.y -= sp * uy;
         s.particles[out++] = p;
     }
     s.particles.resize(out);
@@ -360,6 +377,7 @@ void ParticleWorld::animate(Game& game) {
         if (e.stream_count > 0) emit(e, e.stream_type, e.stream_count);
         else if (e.stream_count < 0 && random_.unit() * -e.stream_count < 1) emit(e, e.stream_type, 1);
     }
+    prepare_gravity();
     for (auto& [id, s] : systems_) update(s);
     for (auto& [id, s] : systems_) {
         if (s.automatic) {

@@ -108,6 +108,7 @@ private:
     void spawn(PSystem& s, int type, double x, double y);
     void emit(const Emitter& e, int type, int count);
     void update(PSystem& s);
+    void prepare_gravity();
     void draw(const PSystem& s);
     double wiggle(double amount);
     int frame_count(int sprite) const;
@@ -117,6 +118,10 @@ private:
     Renderer* renderer_ = nullptr;
     int sphere_sprite_ = -1;
     std::vector<std::unique_ptr<ParticleType>> types_;  // index = id; null once destroyed
+    struct Gravity {
+        double x = 0, y = 0;
+    };
+    std::vector<Gravity> gravity_;  // per type, refreshed each frame
     // Ordered by id, that is by creation, so updates and streams run in a stable order.
     std::map<int, PSystem> systems_;
     std::map<int, Emitter> emitters_;

@@ -44,7 +44,7 @@ SequenceSystem::~SequenceSystem() = default;
 // --- assets -----------------------------------------------------------------------------
 
 bool SequenceSystem::load_file(std::string_view name) {
-    auto v = read_json_file(root_, name, "sequence file", game_.log());
+    auto v = read_json_file(bundle_root(game_, root_), name, "sequence file", game_.log());
     return v && load_value(*v, name);
 }
 

@@ -49,6 +49,7 @@ public:
     explicit SequenceSystem(Game& game);
     ~SequenceSystem() override;
 
+    // Data files are read under this folder; by default the bundle of the Files service.
     void set_root(std::string root) { root_ = std::move(root); }
     void set_renderer(Renderer* renderer) { renderer_ = renderer; }
 
@@ -99,7 +100,7 @@ private:
 
     Game& game_;
     Renderer* renderer_ = nullptr;
-    std::string root_ = ".";
+    std::string root_;  // empty: the bundle
     std::vector<std::unique_ptr<SequenceData>> assets_;  // stable addresses for Playing::data
     std::map<int, Layer> layers_;
     std::map<int, Playing> sequences_;  // by id, that is in creation order

@@ -41,7 +41,7 @@ SkeletonSystem::~SkeletonSystem() {
 
 int SkeletonSystem::load(std::string_view name, std::string_view file) {
     if (const int id = find(name); id >= 0) return id;
-    auto v = read_json_file(root_, file, "skeleton file", game_.log());
+    auto v = read_json_file(bundle_root(game_, root_), file, "skeleton file", game_.log());
     if (!v) return -1;
     return load_value(name, *v, parent_folder(file));
 }
@@ -64,7 +64,7 @@ int SkeletonSystem::load_value(std::string_view name, const Value& v, std::strin
             page.sprite = renderer_->sprites().find(page.sprite_name);
         } else if (!page.image.empty()) {
             const std::string rel = folder.empty() ? page.image : std::string(folder) + "/" + page.image;
-            auto path = join_bundle_path(root_, rel);
+            auto path = join_bundle_path(bundle_root(game_, root_), rel);
             SpriteImageDef def;
             page.sprite = path ? renderer_->sprite_add_file(*path, def) : -1;
             page.owned = page.sprite >= 0;

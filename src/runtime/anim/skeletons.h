@@ -46,6 +46,7 @@ public:
     explicit SkeletonSystem(Game& game);
     ~SkeletonSystem() override;
 
+    // Data files are read under this folder; by default the bundle of the Files service.
     void set_root(std::string root) { root_ = std::move(root); }
     // Pages are sprites of this renderer; without one skeletons animate but draw nothing.
     void set_renderer(Renderer* renderer) { renderer_ = renderer; }
@@ -124,7 +125,7 @@ private:
 
     Game& game_;
     Renderer* renderer_ = nullptr;
-    std::string root_ = ".";
+    std::string root_;  // empty: the bundle
     std::map<int, std::unique_ptr<Loaded>> skeletons_;
     int next_id_ = 0;
     std::map<InstanceId, Player> players_;

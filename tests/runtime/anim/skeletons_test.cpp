@@ -1,6 +1,7 @@
 #include "runtime/anim/skeletons.h"
 
 #include "anim_test_util.h"
+#include "runtime/data/files.h"
 #include "runtime/gfx/image.h"
 #include "runtime/gfx/recording_renderer.h"
 #include "runtime/kernel/game.h"
@@ -322,6 +323,23 @@ TEST(Skeletons, BadFilesAreReportedOnceAndNothingPlays) {
     f.skel.set_renderer(nullptr);
     f.skel.draw(*b);
     EXPECT_TRUE(f.parts().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Skeletons, ReadFromTheBundleOfTheFilesServiceByDefault) {
+    anim_test::ScratchDir dir("skel_bundle");
+    dir.write("race_sprites/arm/arm.json", arm_skeleton);
+    rt::Game game;
+    game.attach(std::make_unique<rt::Files>(rt::Paths{dir.root(), dir.root()}, game.log()));
+    auto& skel = game.attach(std::make_unique<rt::SkeletonSystem>(game));
+    // The game's names may use backslashes.
+    const int id = skel.load("spr_arm", "race_sprites\\arm\\arm.json");
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(skel.frame_count(id, "swing"), 30);
+    EXPECT_EQ(skel.load("spr_arm", "elsewhere.json"), id) << "a loaded name is kept";
 }
 
 }  // namespace
