@@ -31,11 +31,9 @@ const std::string& empty_text() {
 
 SkeletonSystem::SkeletonSystem(Game& game) : game_(game) {}
 
-SkeletonSystem::~SkeletonSystem() {
-    for (auto& [id, s] : skeletons_)
-        for (const SkelPage& p : s->data.pages)
-            if (p.owned && renderer_) renderer_->sprite_delete(p.sprite);
-}
+// Pages still loaded go with the renderer, which may already be gone when the game's
+// services are torn down, so they are not freed here.
+SkeletonSystem::~SkeletonSystem() = default;
 
 // --- skeleton files ---------------------------------------------------------------------
 
