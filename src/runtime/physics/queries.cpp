@@ -111,6 +111,7 @@ std::vector<DebugShape> PhysicsWorld::debug_shapes(const Instance& inst) const {
         }
         case b2Shape::e_chain: {
             const auto* c = static_cast<const b2ChainShape*>(s);
+            // A loop's vertex list already ends where it began.
             d.kind = ShapeKind::chain;
             for (int32 i = 0; i < c->m_count; ++i) d.points.push_back(px(c->m_vertices[i]));
             break;

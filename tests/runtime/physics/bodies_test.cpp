@@ -2,6 +2,9 @@
 // refused input, queries.
 #include "physics_fixture.h"
 
+#include "runtime/gfx/recording_renderer.h"
+#include "runtime/physics/debug_draw.h"
+
 #include <box2d/b2_world.h>
 
 #include <cmath>
@@ -108,6 +111,26 @@ TEST_F(PhysicsTest, BodyKindFollowsItsFixturesAndKeepsItsRotation) {
     world->bind_fixture(*p, dynamic_box(10, 1));  // rebound with another group
     EXPECT_NEAR(world->rotation(*p), 30, 1e-4);
     EXPECT_EQ(world->body_kind(*p), rt::BodyKind::dynamic);
+}
+
+TEST_F(PhysicsTest, InactiveBodiesStandStillAndCanBeMoved) {
+    floor(300, 1);
+    probe* p = make(0, 100, dynamic_box(10, 1));
+    world->set_active(*p, false);
+    frames(30);
+    EXPECT_NEAR(p->y, 100, 1e-9);  // out of the world: no gravity, no contacts
+    world->set_position(*p, 500, 200);
+    EXPECT_EQ(p->x, 500);
+    world->set_active(*p, true);
+    frames(60);
+    EXPECT_NEAR(p->x, 500, 0.5);
+    EXPECT_NEAR(p->y, 290, 1.5);
+    // A resting body asleep on a floor that is turned wakes and slides off.
+    frames(120);
+    ASSERT_FALSE(world->awake(*p));
+    ground* g = static_cast<ground*>(game.first<ground>());
+    world->set_rotation(*g, 40);
+    EXPECT_TRUE(world->awake(*p));
 }
 
 TEST_F(PhysicsTest, CopiedFixturesMakeATwinBody) {
@@ -327,6 +350,13 @@ TEST_F(PhysicsTest, DebugShapesAreInRoomPixels) {
     EXPECT_EQ(shapes[1].kind, rt::ShapeKind::circle);
     EXPECT_NEAR(shapes[1].radius, 7, 1e-4);
     EXPECT_NEAR(shapes[1].centre.x, 100, 1e-3);
+
+    rt::RecordingRenderer rec;
+    rt::physics_debug_draw(rec, *world, *p);
+    EXPECT_EQ(rec.count("line"), 4 + 1);  // the box's sides, the circle's radius
+    ASSERT_EQ(rec.count("circle"), 1);
+    EXPECT_TRUE(rec.find("circle")->outline);
+    EXPECT_EQ(rec.find("line")->colour, 0xFFFFFF);
 }
 
 }  // namespace
