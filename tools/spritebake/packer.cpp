@@ -1,0 +1,83 @@
+#include "packer.h"
+
+#include <stb_rect_pack.h>
+
+#include <algorithm>
+
+namespace bake {
+namespace {
+
+// Tries to pack `todo` (indices into items) into a w x h page; returns the indices placed.
+std::vector<int> try_page(const std::vector<PackItem>& items, const std::vector<int>& todo, int w,
+                          int h, std::vector<Placement>& places, int page) {
+    std::vector<stbrp_node> nodes(std::size_t(w) + kGutter);
+    stbrp_context ctx;
+    // The page is packed as if it were one gutter larger, so frames may touch its far edges.
+    stbrp_init_target(&ctx, w + kGutter, h + kGutter, nodes.data(), int(nodes.size()));
+    std::vector<stbrp_rect> rects(todo.size());
+    for (std::size_t i = 0; i < todo.size(); ++i) {
+        rects[i].id = int(i);
+        rects[i].w = items[todo[i]].w + kGutter;
+        rects[i].h = items[todo[i]].h + kGutter;
+    }
+    stbrp_pack_rects(&ctx, rects.data(), int(rects.size()));
+    std::vector<int> placed;
+    for (const auto& r : rects)
+        if (r.was_packed) {
+            int idx = todo[r.id];
+            places[idx] = Placement{page, r.x, r.y};
+            placed.push_back(idx);
+        }
+    return placed;
+}
+
+}  // namespace
+
+bool pack_items(const std::vector<PackItem>& items, int max_size, PackResult& out,
+                std::string& error) {
+    out = PackResult{};
+    out.places.resize(items.size());
+    std::vector<int> todo;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].w > max_size || items[i].h > max_size) {
+            error = "a frame of " + std::to_string(items[i].w) + "x" + std::to_string(items[i].h) +
+                    " does not fit a page of " + std::to_string(max_size);
+            return false;
+        }
+        todo.push_back(int(i));
+    }
+    while (!todo.empty()) {
+        const int page = int(out.pages.size());
+        bool done = false;
+        // Smallest page that takes everything left: square sizes, then twice as wide.
+        for (int s = 64; s <= max_size && !done; s *= 2) {
+            for (int wide = 0; wide < 2 && !done; ++wide) {
+                int w = wide ? s * 2 : s, h = s;
+                if (w > max_size) continue;
+                std::vector<Placement> trial = out.places;
+                auto placed = try_page(items, todo, w, h, trial, page);
+                if (placed.size() == todo.size()) {
+                    out.places = std::move(trial);
+                    out.pages.emplace_back(w, h);
+                    todo.clear();
+                    done = true;
+                }
+            }
+        }
+        if (done) break;
+        // A full page: take what fits and go on with the rest.
+        auto placed = try_page(items, todo, max_size, max_size, out.places, page);
+        if (placed.empty()) {
+            error = "packing made no progress";
+            return false;
+        }
+        out.pages.emplace_back(max_size, max_size);
+        std::vector<int> rest;
+        for (int i : todo)
+            if (std::find(placed.begin(), placed.end(), i) == placed.end()) rest.push_back(i);
+        todo = std::move(rest);
+    }
+    return true;
+}
+
+}  // namespace bake
