@@ -1,10 +1,11 @@
 # Shared settings of the build-time tools. They are always optimised and never sanitized: they
 # run on every asset at build time, also in the sanitizer build, and must stay fast there.
-include_guard(GLOBAL)
-add_library(tool_options INTERFACE)
-target_compile_options(tool_options INTERFACE -O2 -Wall -Wextra -Wpedantic -Wshadow=local)
-if(GAME_WERROR)
-  target_compile_options(tool_options INTERFACE -Werror)
-endif()
 set(BUNDLE_DIR ${PROJECT_BINARY_DIR}/bundle)
 set(TOOLS_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
+if(NOT TARGET tool_options)
+  add_library(tool_options INTERFACE)
+  target_compile_options(tool_options INTERFACE -O2 -Wall -Wextra -Wpedantic -Wshadow=local)
+  if(GAME_WERROR)
+    target_compile_options(tool_options INTERFACE -Werror)
+  endif()
+endif()

@@ -84,6 +84,7 @@ int cmd_raster(int argc, char** argv) {
         args.push_back("--height=" + std::to_string(e.height));
     }
     args.push_back("--output=" + out);
+    if (fs::path(out).has_parent_path()) fs::create_directories(fs::path(out).parent_path());
     args.push_back(svg);
     if (int rc = run(args); rc != 0) {
         fs::remove(out);

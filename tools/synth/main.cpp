@@ -1,0 +1,38 @@
+// synth: renders a sound recipe or a music score (JSON) to Ogg Vorbis.
+//   synth RECIPE.json OUT.ogg
+#include "ogg.h"
+#include "recipe.h"
+#include "synth.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: synth RECIPE.json OUT.ogg\n";
+        return 1;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::cerr << "synth: " << argv[1] << ": cannot open\n";
+        return 1;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    synth::Mix mix;
+    std::string error;
+    if (!synth::read_recipe(ss.str(), mix, error)) {
+        std::cerr << "synth: " << argv[1] << ": " << error << "\n";
+        return 1;
+    }
+    const auto samples = synth::render(mix);
+    // Music carries more detail than a short effect, but is also much longer: a lower quality
+    // keeps the bundle small without audible loss.
+    const float quality = mix.channels == 2 ? 0.3f : 0.5f;
+    if (!synth::write_ogg(argv[2], samples, mix.channels, synth::kRate, quality, error)) {
+        std::cerr << "synth: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
