@@ -35,19 +35,20 @@ TEST_F(AssetcheckTest, ListsNamesTheCodeAsksForThatTheBundleLacks) {
     write_file(dir / "src/a.cpp",
                "draw(\"spr_have\"); draw(\"spr_lack\"); play(\"snd_lack\"); play(\"snd_have\");\n"
                "auto n = std::string(\"spr_tire_\") + k;  // a built name: listed in wanted\n"
-               "log(\"spr_ with spaces\"); font(\"fnt_big\"); curve(\"crv_bounce\");\n");
+               "log(\"spr_ with spaces\"); font(\"fnt_big\"); curve(\"ac_bounce\"); curve(\"ac_have\");\n");
     write_file(dir / "data/room.json", R"({"sprite": "spr_from_data"})");
     write_file(dir / "wanted.txt", "# built names\nsprite spr_tire_{1..3}\nsound Loop\n");
     write_file(dir / "bundle/sprites/manifest.json",
                R"({"version":1,"pages":[],"sprites":[{"name":"spr_have"},{"name":"spr_tire_2"}]})");
     write_file(dir / "bundle/sounds/snd_have.ogg", "x");
     write_file(dir / "bundle/sounds/music/Loop.ogg", "x");
-    write_file(dir / "bundle/fonts/fnt_big.png", "x");
+    write_file(dir / "bundle/fonts/manifest.json", R"({"fonts": [{"name": "fnt_big"}]})");
+    write_file(dir / "bundle/anim/curves.json", R"({"curves": [{"name": "ac_have"}]})");
     auto r = run({tool.string(), "--source", dir.path().string(), "--bundle",
                   (dir / "bundle").string(), "--wanted", (dir / "wanted.txt").string()});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output,
-              "curve crv_bounce\n"
+              "curve ac_bounce\n"
               "sound snd_lack\n"
               "sprite spr_from_data\n"
               "sprite spr_lack\n"

@@ -2,6 +2,8 @@
 // every language speaks the same lines.
 #include "tool_run.h"
 
+#include "runtime/gfx/sprites.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -57,5 +59,39 @@ TEST(BundleTest, VoiceLinesExistInEveryLanguage) {
             EXPECT_TRUE(set.count(l)) << code << " lacks " << l;
         for (const auto& l : set)
             EXPECT_TRUE(lines["en"].count(l)) << code << " has " << l << " that English lacks";
+    }
+}
+
+// The runtime reads what the baker wrote: every sheet is a sprite, every page loads at the
+// size the manifest gives, and precise masks agree with the page pixels.
+TEST(BundleTest, TheRuntimeLoadsEveryBakedSprite) {
+    const fs::path dir = kBundle / "sprites";
+    if (!fs::exists(dir / "manifest.json")) GTEST_SKIP() << "the bundle is not built";
+    rt::Sprites sprites;
+    ASSERT_EQ(sprites.load_manifest(dir.string()), "");
+    const auto sheets = files_under(kArt / "sprites", ".svg");
+    EXPECT_EQ(sprites.count(), int(sheets.size()));
+    for (const auto& rel : sheets) {
+        const std::string name = rel.stem().string();
+        const int s = sprites.lookup(name);
+        ASSERT_GE(s, 0) << name << " is not in the manifest";
+        const rt::Sprite* sp = sprites.get(s);
+        for (int f = 0; f < sprites.frame_count(s); ++f) {
+            const rt::SpriteFrame* fr = sprites.frame(s, f);
+            ASSERT_NE(fr, nullptr);
+            ASSERT_EQ(sprites.load_page_image(fr->page), "") << name;
+            const auto& page = sprites.page(fr->page);
+            EXPECT_LE(fr->x + fr->w, page.width) << name;
+            EXPECT_LE(fr->y + fr->h, page.height) << name;
+            if (sp->mask != rt::MaskKind::precise) continue;
+            // A solid mask bit is an opaque-ish page pixel, and the other way round.
+            for (int y = 0; y < fr->h; ++y)
+                for (int x = 0; x < fr->w; ++x) {
+                    const auto* px = &page.image.pixels[(std::size_t(fr->y + y) * page.width +
+                                                         fr->x + x) * 4];
+                    ASSERT_EQ(sprites.pixel_solid(s, f, fr->xoff + x, fr->yoff + y), px[3] > 0)
+                        << name << " frame " << f << " at " << x << "," << y;
+                }
+        }
     }
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,15 +23,17 @@ namespace {
 
 struct Kind {
     const char* name;
-    const char* prefix;  // of the name in the code
-    const char* folder;  // of the bundle where its files are, by file stem
+    const char* prefix;     // of the name in the code
+    const char* list_key;   // top-level list of {"name": ...} in the bundle's JSON files
+    const char* folder;     // bundle folder whose file stems are names too, or nullptr
 };
 
-// Sprites are looked up in the sprite manifest, everything else by file name.
 const Kind kKinds[] = {
-    {"sprite", "spr_", "sprites"},   {"sound", "snd_", "sounds"},
-    {"font", "fnt_", "fonts"},       {"curve", "crv_", "curves"},
-    {"skeleton", "skel_", "skeletons"},
+    {"sprite", "spr_", "sprites", nullptr},
+    {"sound", "snd_", "sounds", "sounds"},
+    {"font", "fnt_", "fonts", "fonts"},
+    {"curve", "ac_", "curves", nullptr},
+    {"skeleton", "skel_", "skeletons", "skeletons"},
 };
 
 const Kind* kind_by_name(const std::string& n) {
@@ -83,22 +86,31 @@ std::vector<std::string> expand_ranges(const std::string& s) {
     return out;
 }
 
-std::set<std::string> bundle_names(const fs::path& bundle, const Kind& k) {
-    std::set<std::string> names;
-    if (std::string(k.name) == "sprite") {
-        auto j = nlohmann::json::parse(read_file(bundle / "sprites" / "manifest.json"), nullptr,
-                                       false);
-        if (j.is_object() && j.contains("sprites"))
-            for (const auto& s : j["sprites"])
-                if (s.contains("name") && s["name"].is_string()) names.insert(s["name"]);
-        return names;
-    }
+// Every name the bundle holds, by kind.
+std::map<std::string, std::set<std::string>> bundle_names(const fs::path& bundle) {
+    std::map<std::string, std::set<std::string>> names;
     std::error_code ec;
-    const fs::path dir = bundle / k.folder;
-    if (!fs::is_directory(dir, ec)) return names;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
-         it.increment(ec))
-        if (it->is_regular_file()) names.insert(it->path().stem().string());
+    for (auto it = fs::recursive_directory_iterator(bundle, ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
+        if (!it->is_regular_file() || it->path().extension() != ".json") continue;
+        auto j = nlohmann::json::parse(read_file(it->path()), nullptr, false);
+        if (!j.is_object()) continue;
+        for (const auto& k : kKinds) {
+            auto list = j.find(k.list_key);
+            if (list == j.end() || !list->is_array()) continue;
+            for (const auto& e : *list)
+                if (e.is_object() && e.contains("name") && e["name"].is_string())
+                    names[k.name].insert(e["name"].get<std::string>());
+        }
+    }
+    for (const auto& k : kKinds) {
+        if (!k.folder) continue;
+        const fs::path dir = bundle / k.folder;
+        if (!fs::is_directory(dir, ec)) continue;
+        for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::end(it);
+             it.increment(ec))
+            if (it->is_regular_file()) names[k.name].insert(it->path().stem().string());
+    }
     return names;
 }
 
@@ -154,12 +166,10 @@ int main(int argc, char** argv) {
             for (auto& name : expand_ranges(pattern)) asked.insert({kind, name});
         }
     }
+    auto have = bundle_names(bundle);
     std::vector<std::string> missing;
-    for (const auto& k : kKinds) {
-        const auto have = bundle_names(bundle, k);
-        for (const auto& [kind, name] : asked)
-            if (kind == k.name && !have.count(name)) missing.push_back(kind + " " + name);
-    }
+    for (const auto& [kind, name] : asked)
+        if (!have[kind].count(name)) missing.push_back(kind + " " + name);
     std::sort(missing.begin(), missing.end());
     std::ostringstream out;
     for (const auto& m : missing) out << m << "\n";
