@@ -1,0 +1,377 @@
+#!/usr/bin/env python3
+"""Writes the SVG sheets and entries of the parametric sprites (digits, wheels, rims, buttons,
+logo, loading circle, truck frame, road) under art/sprites/. The SVGs are the sources the build
+bakes; run this again after changing it and commit both. Colours and weights follow art/STYLE.md.
+
+    python3 tools/artgen/make_sprites.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites")
+
+INK = "#1F1A2E"
+PAINT, PAINT_SH, PAINT_HI = "#E8463A", "#B02E2A", "#FF7A5C"
+METAL, METAL_SH, METAL_HI = "#9AA3AE", "#5E6670", "#D7DDE3"
+RUBBER, RUBBER_SH, RUBBER_HI = "#34303B", "#24212A", "#4F4A58"
+GLASS, GLASS_SH, GLASS_HI = "#7FD6F5", "#4FA8D6", "#E6FAFF"
+GOLD, GOLD_SH, GOLD_HI = "#FFC62E", "#E08E0B", "#FFF3A8"
+GRASS, GRASS_SH, GRASS_HI = "#6CC644", "#3F8F2A", "#A5E06A"
+EARTH, EARTH_SH, EARTH_HI = "#B9773C", "#7A4A22", "#D9A066"
+ASPHALT, ASPHALT_SH, ASPHALT_HI = "#4A4E5A", "#363945", "#6B7080"
+SKY, SKY_SH, SKY_HI = "#5EC8F2", "#3FA3D9", "#A8E6FF"
+PANEL, PANEL_SH, PANEL_HI = "#2E3C8A", "#1F2A66", "#4A5BC4"
+GO, GO_SH, GO_HI = "#4CD15A", "#2E9B3C", "#9BF07E"
+ACT, ACT_SH, ACT_HI = "#FF9F1C", "#D9700B", "#FFD166"
+STOP, STOP_SH, STOP_HI = "#F0453A", "#B32A22", "#FF8A7A"
+WHITE = "#FFFFFF"
+
+UI_LINE = 4      # outline in GUI art drawn at scale 1
+CAR_LINE = 7.5   # outline in car art drawn at 0.54
+
+DIGIT_FONT = "font-family=\"DejaVu Sans\" font-weight=\"bold\""
+
+
+def svg(w, h, body, view=None):
+    vb = view or f"0 0 {w} {h}"
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{vb}">\n'
+            f"{body}\n</svg>\n")
+
+
+def write(area, name, text, entry):
+    folder = os.path.join(ROOT, area)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name + ".svg"), "w") as f:
+        f.write(text)
+    with open(os.path.join(folder, name + ".json"), "w") as f:
+        f.write(json.dumps(entry) + "\n")
+
+
+def frames(n, w, draw):
+    """Frames side by side: draw(i) gives the body of frame i in its own 0..w box."""
+    return "\n".join(f'<g transform="translate({i * w} 0)">{draw(i)}</g>' for i in range(n))
+
+
+# ---- digits -------------------------------------------------------------------------------
+
+def digit(ch, w, h, fill, shade, size):
+    y = h * 0.80
+    x = w / 2
+    t = (f'<text x="{x}" y="{y}" text-anchor="middle" font-size="{size}" {DIGIT_FONT} '
+         f'letter-spacing="0"')
+    return (f'{t} fill="{INK}" stroke="{INK}" stroke-width="{UI_LINE * 2}" '
+            f'stroke-linejoin="round">{ch}</text>'
+            f'{t} fill="{shade}" transform="translate(0 2.5)">{ch}</text>'
+            f'{t} fill="{fill}">{ch}</text>')
+
+
+def small_coin(cx, cy, r):
+    return (f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{GOLD}" stroke="{INK}" '
+            f'stroke-width="{UI_LINE}"/>'
+            f'<circle cx="{cx}" cy="{cy}" r="{r * 0.58}" fill="none" stroke="{GOLD_SH}" '
+            f'stroke-width="{max(2, r * 0.14):.1f}"/>'
+            f'<path d="M{cx - r * 0.62} {cy - r * 0.1} A{r * 0.64} {r * 0.64} 0 0 1 '
+            f'{cx - r * 0.1} {cy - r * 0.62}" fill="none" stroke="{GOLD_HI}" '
+            f'stroke-width="{max(2, r * 0.16):.1f}" stroke-linecap="round"/>')
+
+
+def make_digits():
+    # Coin counter digits: white, with a gold shade, so they read over any background.
+    w, h = 36, 48
+    write("ui", "spr_numbers_race",
+          svg(w * 10, h, frames(10, w, lambda i: digit(str(i), w, h, WHITE, GOLD_SH, 42))),
+          {"group": "UI", "frames": 10, "origin": [0, 24]})
+    # Garage prices: neighbours overlap by 6 px, so the frames are wider than the glyphs.
+    w, h = 42, 52
+    write("ui", "spr_numbers_update",
+          svg(w * 10, h, frames(10, w, lambda i: digit(str(i), w, h, GOLD, GOLD_SH, 44))),
+          {"group": "UI", "frames": 10, "origin": [21, 26]})
+    # The box-fitted number: ten digits and the coin sign as frame 10.
+    w, h = 40, 52
+    def money(i):
+        return small_coin(w / 2, h / 2, 15) if i == 10 else digit(str(i), w, h, WHITE, GOLD_SH, 46)
+    write("ui", "spr_money_numbers", svg(w * 11, h, frames(11, w, money)),
+          {"group": "UI", "frames": 11, "origin": [20, 26]})
+    write("ui", "spr_dollar_race_symbol", svg(40, 48, small_coin(20, 24, 15)),
+          {"group": "UI", "origin": [0, 24]})
+    write("ui", "spr_dollar_upgrade_symbol", svg(44, 52, small_coin(22, 26, 17)),
+          {"group": "UI", "origin": [22, 26]})
+
+
+# ---- buttons and panels -------------------------------------------------------------------
+
+def round_button(cx, cy, r, base, shade, hi):
+    lw = UI_LINE
+    return (f'<circle cx="{cx}" cy="{cy + 6}" r="{r}" fill="{shade}" stroke="{INK}" stroke-width="{lw}"/>'
+            f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{base}" stroke="{INK}" stroke-width="{lw}"/>'
+            f'<path d="M{cx - r * 0.72} {cy - r * 0.12} A{r * 0.74} {r * 0.74} 0 0 1 {cx - r * 0.12} {cy - r * 0.72}" '
+            f'fill="none" stroke="{hi}" stroke-width="{r * 0.13:.1f}" stroke-linecap="round"/>')
+
+
+def make_buttons():
+    # Pause: an orange round button with two white bars.
+    s = 128
+    c = s / 2 - 3
+    bars = "".join(f'<rect x="{c + dx - 9}" y="{c - 24}" width="18" height="48" rx="5" '
+                   f'fill="{WHITE}" stroke="{INK}" stroke-width="{UI_LINE}"/>' for dx in (-15, 15))
+    write("ui", "spr_button_pause", svg(s, s, round_button(c + 3, c, 56, ACT, ACT_SH, ACT_HI) + bars),
+          {"group": "UI", "origin": "center", "mask": "ellipse"})
+    # Start (the big green play button of the pause menu and the garage).
+    s = 232
+    c = s / 2
+    tri = (f'<path d="M{c - 26} {c - 46} L{c + 50} {c - 4} L{c - 26} {c + 38} Z" fill="{WHITE}" '
+           f'stroke="{INK}" stroke-width="{UI_LINE + 1}" stroke-linejoin="round"/>')
+    write("ui", "spr_start_button", svg(s, s, round_button(c, c - 4, 104, GO, GO_SH, GO_HI) + tri),
+          {"group": "UI", "origin": "center", "mask": "ellipse"})
+    # The empty HUD gauge panel.
+    w, h = 220, 76
+    body = (f'<rect x="4" y="8" width="{w - 8}" height="{h - 12}" rx="22" fill="{PANEL_SH}" '
+            f'stroke="{INK}" stroke-width="{UI_LINE}"/>'
+            f'<rect x="4" y="4" width="{w - 8}" height="{h - 14}" rx="22" fill="{PANEL}" '
+            f'stroke="{INK}" stroke-width="{UI_LINE}"/>'
+            f'<rect x="12" y="12" width="{w - 24}" height="{h - 30}" rx="15" fill="none" '
+            f'stroke="{PANEL_HI}" stroke-width="4"/>')
+    write("ui", "spr_panel_empty", svg(w, h, body), {"group": "UI", "origin": "center"})
+
+
+# ---- wheels -------------------------------------------------------------------------------
+
+TYRES = {  # diameter (art px), tread lugs, lug depth, sidewall share
+    1: (124, 0, 0, 0.20),
+    2: (136, 18, 6, 0.22),
+    3: (136, 14, 9, 0.24),
+    4: (136, 12, 12, 0.25),
+}
+
+
+def tyre(k):
+    d, lugs, depth, wall = TYRES[k]
+    r = d / 2
+    lw = CAR_LINE
+    outer = r - lw / 2
+    body = f'<g transform="translate({r} {r})">'
+    if lugs:
+        inner = outer - depth
+        pts = []
+        for i in range(lugs):
+            a0 = 2 * math.pi * i / lugs
+            for frac, rad in ((0.0, inner), (0.08, outer), (0.42, outer), (0.5, inner)):
+                a = a0 + frac * 2 * math.pi / lugs
+                pts.append(f"{rad * math.cos(a):.2f},{rad * math.sin(a):.2f}")
+        pts_i = " ".join(pts)
+        body += (f'<polygon points="{pts_i}" fill="{RUBBER}" stroke="{INK}" stroke-width="{lw}" '
+                 f'stroke-linejoin="round"/>')
+        body += f'<circle r="{inner - 1}" fill="{RUBBER}"/>'
+    else:
+        body += f'<circle r="{outer}" fill="{RUBBER}" stroke="{INK}" stroke-width="{lw}"/>'
+    band = outer - (depth if lugs else 0) - r * wall
+    body += f'<circle r="{band:.2f}" fill="none" stroke="{RUBBER_SH}" stroke-width="{r * 0.1:.1f}"/>'
+    # Light from the upper left on the sidewall.
+    hr = band + r * 0.11
+    body += (f'<path d="M{-hr * 0.94:.2f} {-hr * 0.34:.2f} A{hr} {hr} 0 0 1 {-hr * 0.34:.2f} {-hr * 0.94:.2f}" '
+             f'fill="none" stroke="{RUBBER_HI}" stroke-width="{r * 0.07:.1f}" stroke-linecap="round"/>')
+    body += f'<circle r="{r * 0.56:.2f}" fill="{RUBBER_SH}" stroke="{INK}" stroke-width="{lw / 2}"/>'
+    body += "</g>"
+    return svg(d, d, body)
+
+
+RIMS = {  # level: (base, shade, highlight, spokes, accent)
+    1: (METAL, METAL_SH, METAL_HI, 0, None),
+    2: (METAL, METAL_SH, METAL_HI, 5, None),
+    3: (METAL_HI, METAL, WHITE, 6, None),
+    4: (METAL_HI, METAL, WHITE, 6, PAINT),
+    5: (GOLD, GOLD_SH, GOLD_HI, 8, None),
+}
+
+
+def rim(k, level):
+    d = round(TYRES[k][0] * 0.56)
+    r = d / 2
+    base, shade, hi, spokes, accent = RIMS[level]
+    lw = CAR_LINE / 2
+    out = r - lw / 2
+    b = f'<g transform="translate({r} {r})">'
+    b += f'<circle r="{out:.2f}" fill="{shade}" stroke="{INK}" stroke-width="{lw}"/>'
+    b += f'<circle r="{out - r * 0.12:.2f}" fill="{base}"/>'
+    if spokes == 0:  # a plain steel disc with round holes
+        for i in range(4):
+            a = math.pi / 4 + i * math.pi / 2
+            b += (f'<circle cx="{r * 0.5 * math.cos(a):.2f}" cy="{r * 0.5 * math.sin(a):.2f}" '
+                  f'r="{r * 0.16:.2f}" fill="{RUBBER_SH}" stroke="{INK}" stroke-width="{lw / 2}"/>')
+    else:  # spokes with dark windows between them
+        win = []
+        for i in range(spokes):
+            a0 = 2 * math.pi * i / spokes + math.pi / spokes * 0.28
+            a1 = 2 * math.pi * (i + 1) / spokes - math.pi / spokes * 0.28
+            ri, ro = r * 0.34, out - r * 0.2
+            win.append(f'<path d="M{ri * math.cos(a0):.2f} {ri * math.sin(a0):.2f} '
+                       f'L{ro * math.cos(a0):.2f} {ro * math.sin(a0):.2f} '
+                       f'A{ro:.2f} {ro:.2f} 0 0 1 {ro * math.cos(a1):.2f} {ro * math.sin(a1):.2f} '
+                       f'L{ri * math.cos(a1):.2f} {ri * math.sin(a1):.2f} Z" fill="{RUBBER_SH}" '
+                       f'stroke="{INK}" stroke-width="{lw / 2}" stroke-linejoin="round"/>')
+        b += "".join(win)
+    if accent:
+        b += f'<circle r="{out - r * 0.06:.2f}" fill="none" stroke="{accent}" stroke-width="{r * 0.1:.2f}"/>'
+    # Highlight on the upper-left edge, hub and nuts.
+    hr = out - r * 0.08
+    b += (f'<path d="M{-hr * 0.92:.2f} {-hr * 0.38:.2f} A{hr:.2f} {hr:.2f} 0 0 1 {-hr * 0.38:.2f} {-hr * 0.92:.2f}" '
+          f'fill="none" stroke="{hi}" stroke-width="{r * 0.09:.2f}" stroke-linecap="round"/>')
+    b += f'<circle r="{r * 0.26:.2f}" fill="{base}" stroke="{INK}" stroke-width="{lw / 2}"/>'
+    for i in range(5 if level < 5 else 6):
+        a = 2 * math.pi * i / (5 if level < 5 else 6)
+        b += (f'<circle cx="{r * 0.15 * math.cos(a):.2f}" cy="{r * 0.15 * math.sin(a):.2f}" '
+              f'r="{r * 0.045:.2f}" fill="{shade}"/>')
+    b += f'<circle cx="{-r * 0.07:.2f}" cy="{-r * 0.07:.2f}" r="{r * 0.06:.2f}" fill="{hi}"/>'
+    b += "</g>"
+    return svg(d, d, b)
+
+
+def make_wheels():
+    for k in TYRES:
+        write("cars/wheels", f"spr_wheel_tire_{k}", tyre(k),
+              {"group": "cars", "origin": "center", "mask": "ellipse"})
+        for level in RIMS:
+            write("cars/wheels", f"spr_disk_{k}_level_{level}_upgrade", rim(k, level),
+                  {"group": "cars", "origin": "center", "mask": "ellipse"})
+
+
+# ---- truck frame (car 1) ------------------------------------------------------------------
+
+def make_truck():
+    lw = CAR_LINE
+    j = f'stroke="{INK}" stroke-width="{lw}" stroke-linejoin="round" stroke-linecap="round"'
+    half = f'stroke="{INK}" stroke-width="{lw / 2}" stroke-linejoin="round" stroke-linecap="round"'
+    arch = lambda cx, cy: f"M{cx - 80} 16 A80 80 0 0 1 {cx + 80} 16"
+    b = ""
+    # Chassis rail and axles behind everything.
+    b += f'<rect x="-250" y="0" width="486" height="26" rx="8" fill="{METAL_SH}" {j}/>'
+    # Cabin: roof, pillars and windows.
+    b += (f'<path d="M-44 -58 L-44 -118 Q-42 -132 -28 -132 L52 -126 Q62 -125 68 -116 L110 -58 Z" '
+          f'fill="{PAINT}" {j}/>')
+    b += (f'<path d="M-26 -64 L-26 -110 Q-25 -116 -18 -116 L22 -113 L22 -64 Z" fill="{GLASS}" {half}/>')
+    b += (f'<path d="M36 -64 L36 -112 L50 -111 Q55 -110 59 -104 L88 -64 Z" fill="{GLASS}" {half}/>')
+    b += f'<path d="M-20 -70 L-20 -104 L-8 -106" fill="none" stroke="{GLASS_HI}" stroke-width="6" stroke-linecap="round"/>'
+    # Body: bed at the back, doors in the middle, hood at the front.
+    body = ("M-276 -56 L-250 -62 L100 -64 L226 -48 Q248 -44 254 -26 L258 -4 Q258 16 238 18 "
+            "L-240 18 Q-262 16 -268 0 Z")
+    b += f'<path d="{body}" fill="{PAINT}" {j}/>'
+    # Shade band along the bottom, highlight along the top edge.
+    b += (f'<path d="M-262 -6 L252 -10 L254 -4 Q256 14 238 14 L-238 14 Q-256 12 -262 -6 Z" '
+          f'fill="{PAINT_SH}"/>')
+    b += f'<path d="M-244 -54 L96 -57 L222 -42" fill="none" stroke="{PAINT_HI}" stroke-width="6" stroke-linecap="round"/>'
+    # Wheel arches (the tyres sit in them) and seams.
+    for cx in (-145, 180):
+        b += f'<path d="{arch(cx, 23)}" fill="{RUBBER_SH}" {j}/>'
+    b += f'<path d="M-60 -58 L-60 10 M100 -62 L100 10" fill="none" {half}/>'
+    b += f'<path d="M-250 -62 L-250 -92 L-232 -92 L-232 -62" fill="{METAL}" {half}/>'
+    b += f'<rect x="-214" y="-74" width="132" height="12" rx="5" fill="{METAL}" {half}/>'
+    b += f'<rect x="6" y="-38" width="34" height="9" rx="4" fill="{METAL_SH}" {half}/>'
+    # Bumpers and lights.
+    b += f'<rect x="232" y="-6" width="32" height="20" rx="7" fill="{METAL}" {j}/>'
+    b += f'<rect x="-284" y="-10" width="26" height="20" rx="7" fill="{METAL}" {j}/>'
+    b += f'<path d="M236 -40 L252 -34 L254 -20 L238 -22 Z" fill="{GOLD_HI}" {half}/>'
+    b += f'<rect x="-274" y="-46" width="12" height="18" rx="3" fill="{STOP}" {half}/>'
+    write("cars", "spr_car_foundation_car_lvl_1", svg(600, 300, b, "-300 -150 600 300"),
+          {"group": "cars", "origin": "center", "mask": "precise"})
+
+
+# ---- road ground --------------------------------------------------------------------------
+
+def make_road():
+    w, h = 576, 320
+    b = f'<rect width="{w}" height="{h}" fill="{EARTH}"/>'
+    # Strata, then stones; all shapes stay inside the texture so it is fully opaque.
+    b += f'<path d="M0 150 Q144 138 288 152 T576 150 L576 320 L0 320 Z" fill="{EARTH_SH}" opacity="0.55"/>'
+    b += f'<path d="M0 250 Q160 236 300 252 T576 246 L576 320 L0 320 Z" fill="{EARTH_SH}" opacity="0.7"/>'
+    stones = [(60, 96, 14), (170, 120, 9), (250, 84, 11), (330, 190, 16), (420, 110, 8),
+              (510, 168, 13), (120, 210, 10), (460, 260, 12), (220, 286, 9), (30, 280, 11)]
+    for x, y, r in stones:
+        b += (f'<ellipse cx="{x}" cy="{y}" rx="{r * 1.3}" ry="{r}" fill="{EARTH_HI}" '
+              f'stroke="{EARTH_SH}" stroke-width="3"/>')
+        b += f'<ellipse cx="{x - r * 0.35}" cy="{y - r * 0.35}" rx="{r * 0.45}" ry="{r * 0.3}" fill="#F0C48A"/>'
+    # Gravel under the road, the road itself, its light top edge.
+    b += f'<rect x="0" y="34" width="{w}" height="14" fill="{EARTH_SH}"/>'
+    for i in range(24):
+        b += f'<circle cx="{i * 24 + 8}" cy="{42 + (i * 7) % 5}" r="4" fill="{METAL_SH}"/>'
+    b += f'<rect x="0" y="0" width="{w}" height="36" fill="{ASPHALT}"/>'
+    b += f'<rect x="0" y="26" width="{w}" height="10" fill="{ASPHALT_SH}"/>'
+    b += f'<rect x="0" y="0" width="{w}" height="6" fill="{ASPHALT_HI}"/>'
+    b += f'<rect x="0" y="34" width="{w}" height="4" fill="{INK}"/>'
+    write("world", "spr_road_ground", svg(w, h, b), {"group": "Default"})
+
+
+# ---- start-up logo and loading circle -----------------------------------------------------
+
+def ease_out_back(t):
+    c1, c3 = 1.70158, 2.70158
+    return 1 + c3 * (t - 1) ** 3 + c1 * (t - 1) ** 2
+
+
+def logo_frame(i, n, size):
+    c = size / 2
+    pop = min(1.0, i / 6)
+    s = 0.15 + 0.85 * ease_out_back(pop) if i < 6 else 1.0
+    out = f'<g transform="translate({c} {c}) scale({s:.3f})">'
+    r = 200
+    out += f'<defs><clipPath id="disc{i}"><circle r="{r}"/></clipPath></defs>'
+    out += f'<circle r="{r}" fill="{SKY}"/>'
+    out += f'<g clip-path="url(#disc{i})">'
+    out += f'<path d="M{-r} 44 Q0 -6 {r} 44 L{r} {r} L{-r} {r} Z" fill="{GRASS}" stroke="{INK}" stroke-width="6"/>'
+    out += f'<path d="M{-r} 150 Q0 118 {r} 150 L{r} {r} L{-r} {r} Z" fill="{GRASS_SH}"/>'
+    # The wheel rolls in from the left and settles, spinning.
+    roll = min(1.0, max(0.0, (i - 3) / 7))
+    wx = -260 + 260 * (1 - (1 - roll) ** 3)
+    ang = -360 * (1 - roll)
+    if i >= 3:
+        out += f'<g transform="translate({wx:.1f} 40) rotate({ang:.1f})">'
+        out += f'<circle r="96" fill="{RUBBER}" stroke="{INK}" stroke-width="10"/>'
+        for k in range(10):
+            a = 2 * math.pi * k / 10
+            out += (f'<rect x="-12" y="-104" width="24" height="22" rx="5" fill="{RUBBER}" stroke="{INK}" '
+                    f'stroke-width="6" transform="rotate({math.degrees(a):.1f})"/>')
+        out += f'<circle r="52" fill="{GOLD}" stroke="{INK}" stroke-width="7"/>'
+        for k in range(5):
+            a = math.degrees(2 * math.pi * k / 5)
+            out += f'<rect x="-7" y="-46" width="14" height="34" rx="6" fill="{GOLD_SH}" transform="rotate({a:.1f})"/>'
+        out += f'<circle r="16" fill="{GOLD_HI}" stroke="{INK}" stroke-width="5"/>'
+        out += "</g>"
+    out += "</g>"
+    out += f'<circle r="{r}" fill="none" stroke="{INK}" stroke-width="10"/>'
+    out += f'<path d="M{-r * 0.7} {-r * 0.62} A{r * 0.94} {r * 0.94} 0 0 1 {-r * 0.02} {-r * 0.93}" fill="none" stroke="{SKY_HI}" stroke-width="18" stroke-linecap="round"/>'
+    # Sparkles, then a shine across the disc in the last frames.
+    if i >= 10:
+        for k, (x, y, sz) in enumerate(((120, -110, 26), (150, -40, 16), (80, -150, 14))):
+            g = min(1.0, (i - 10) / 2 + k * 0.2)
+            out += (f'<path d="M{x} {y - sz * g} L{x + sz * 0.3 * g} {y} L{x} {y + sz * g} '
+                    f'L{x - sz * 0.3 * g} {y} Z M{x - sz * g} {y} L{x} {y - sz * 0.3 * g} '
+                    f'L{x + sz * g} {y} L{x} {y + sz * 0.3 * g} Z" fill="{WHITE}" stroke="{INK}" stroke-width="3"/>')
+    out += "</g>"
+    return out
+
+
+def make_logo():
+    n, size = 16, 480
+    write("ui", "spr_start_logo", svg(size * n, size, frames(n, size, lambda i: logo_frame(i, n, size))),
+          {"group": "MainMenu", "frames": n, "origin": "center"})
+    # Loading circle: twelve dots that fade round the ring; drawn on white, spun by the game.
+    s = 192
+    c = s / 2
+    b = ""
+    for k in range(12):
+        a = 2 * math.pi * k / 12 - math.pi / 2
+        shade = 0.25 + 0.75 * (k / 11)
+        r = 9 + 7 * (k / 11)
+        b += (f'<circle cx="{c + 70 * math.cos(a):.2f}" cy="{c + 70 * math.sin(a):.2f}" r="{r:.1f}" '
+              f'fill="{PANEL_HI if k < 6 else PANEL}" stroke="{INK}" stroke-width="3" '
+              f'opacity="{shade:.2f}"/>')
+    write("ui", "spr_loading_circle", svg(s, s, b), {"group": "UI", "origin": "center"})
+
+
+if __name__ == "__main__":
+    make_digits()
+    make_buttons()
+    make_wheels()
+    make_truck()
+    make_road()
+    make_logo()
