@@ -35,7 +35,8 @@ TEST_F(AssetcheckTest, ListsNamesTheCodeAsksForThatTheBundleLacks) {
     write_file(dir / "src/a.cpp",
                "draw(\"spr_have\"); draw(\"spr_lack\"); play(\"snd_lack\"); play(\"snd_have\");\n"
                "auto n = std::string(\"spr_tire_\") + k;  // a built name: listed in wanted\n"
-               "log(\"spr_ with spaces\"); font(\"fnt_big\"); curve(\"ac_bounce\"); curve(\"ac_have\");\n");
+               "// draw(\"spr_in_a_comment\") /* \"spr_block_comment\" */\n"
+               "log(\"// spr_ in a literal\"); log(\"spr_ with spaces\"); font(\"fnt_big\"); curve(\"ac_bounce\"); curve(\"ac_have\");\n");
     write_file(dir / "data/room.json", R"({"sprite": "spr_from_data"})");
     write_file(dir / "wanted.txt", "# built names\nsprite spr_tire_{1..3}\nsound Loop\n");
     write_file(dir / "bundle/sprites/manifest.json",

@@ -102,6 +102,8 @@ TEST_F(SynthTest, BadRecipesFailWithTheReason) {
              "tracks": [{"instrument": "a", "notes": "H4:1"}]})", "\"H4\" is not a note"},
         {R"({"tempo": 100, "bars": 1, "instruments": {"a": {"layers": [{}]}},
              "tracks": [{"instrument": "a", "notes": "[C4:1"}]})", "without \"]\""},
+        {R"({"tempo": 120, "bars": 1, "instruments": {"a": {"layers": [{}]}},
+             "tracks": [{"instrument": "a", "notes": "C4:2 C4:2 C4:1"}]})", "runs past the last bar"},
         {"not json", "not a JSON object"},
     };
     for (const auto& c : cases) {

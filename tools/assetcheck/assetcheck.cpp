@@ -70,6 +70,34 @@ void scan_text(const std::string& text, std::set<std::pair<std::string, std::str
     }
 }
 
+// C++ without its comments (examples in comments are not requests), literals kept.
+std::string strip_comments(const std::string& src) {
+    std::string out;
+    out.reserve(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const char c = src[i];
+        if (c == '"' || c == '\'') {  // copy a literal whole
+            out += c;
+            for (++i; i < src.size() && src[i] != c && src[i] != '\n'; ++i) {
+                out += src[i];
+                if (src[i] == '\\' && i + 1 < src.size()) out += src[++i];
+            }
+            if (i < src.size()) out += src[i];
+        } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
+            while (i < src.size() && src[i] != '\n') ++i;
+            out += '\n';
+        } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
+            i += 2;
+            while (i + 1 < src.size() && !(src[i] == '*' && src[i + 1] == '/')) ++i;
+            ++i;
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // "spr_disk_{1..4}_level_{1..5}" -> every combination.
 std::vector<std::string> expand_ranges(const std::string& s) {
     auto open = s.find('{');
@@ -142,7 +170,9 @@ int main(int argc, char** argv) {
              it.increment(ec)) {
             if (!it->is_regular_file()) continue;
             const auto ext = it->path().extension().string();
-            if (ext == ".cpp" || ext == ".h" || ext == ".json" || ext == ".txt" || ext == ".csv")
+            if (ext == ".cpp" || ext == ".h")
+                scan_text(strip_comments(read_file(it->path())), asked);
+            else if (ext == ".json" || ext == ".txt" || ext == ".csv")
                 scan_text(read_file(it->path()), asked);
         }
     }

@@ -59,7 +59,7 @@ LayerSpec read_layer(const json& j, bool in_instrument) {
         if (w == waves.end()) throw Fail{"\"wave\" must be sine, triangle, square, saw, pulse or noise"};
         l.wave = w->second;
     }
-    s.fixed_pitch = !in_instrument || j.contains("freq");
+    s.fixed_pitch = !in_instrument || j.contains("freq") || l.wave == Wave::noise;
     s.has_hold = j.contains("hold");
     l.freq = num(j, "freq", 440);
     l.freq_to = num(j, "to", 0);
@@ -187,6 +187,8 @@ void read_score(const json& j, Mix& mix) {
                 beats = std::strtod(tok.c_str() + colon + 1, &end);
                 if (*end || beats <= 0) throw Fail{"bad length in \"" + tok + "\""};
             }
+            if (t >= mix.length - 1e-9)
+                throw Fail{"track of \"" + name + "\" runs past the last bar at \"" + tok + "\""};
             if (notes != "r") {
                 std::istringstream chord(notes);
                 for (std::string n; std::getline(chord, n, '+');) {

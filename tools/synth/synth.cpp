@@ -46,11 +46,17 @@ double oscillate(Wave w, double phase, double dt, double duty) {
 // Topology-preserving state-variable filter: stays stable while its cutoff sweeps.
 struct Svf {
     double ic1 = 0, ic2 = 0;
+    double last_cutoff = -1, k = 0, a1 = 0, a2 = 0, a3 = 0;
     void run(double x, double cutoff, double q, double& low, double& high) {
         cutoff = std::clamp(cutoff, 10.0, kRate * 0.45);
-        const double g = std::tan(kPi * cutoff / kRate);
-        const double k = 1 / std::max(q, 0.1);
-        const double a1 = 1 / (1 + g * (g + k)), a2 = g * a1, a3 = g * a2;
+        if (cutoff != last_cutoff) {  // a fixed filter computes its coefficients once
+            last_cutoff = cutoff;
+            const double g = std::tan(kPi * cutoff / kRate);
+            k = 1 / std::max(q, 0.1);
+            a1 = 1 / (1 + g * (g + k));
+            a2 = g * a1;
+            a3 = g * a2;
+        }
         const double v3 = x - ic2;
         const double v1 = a1 * ic1 + a2 * v3;
         const double v2 = ic2 + a2 * ic1 + a3 * v3;
