@@ -33,6 +33,10 @@ struct Voice {
     Ramp gain;
     double pitch = 1;
     std::unique_ptr<StreamFeed> feed;  // streamed voices only
+    // Without a device a voice runs on the game clock: track time `track_at` at `anchor_us`.
+    double track_at = 0;
+    std::uint64_t anchor_us = 0;
+    double length = 0;
 };
 
 struct Emitter {
@@ -67,7 +71,7 @@ struct Audio::Impl {
     bool has_radius = false;
     bool lost_logged = false;
     std::unique_ptr<SoundBank> bank;
-    std::vector<Voice> voices;  // one per OpenAL source
+    std::vector<Voice> voices;  // one per OpenAL source (source 0 without a device)
     std::unordered_map<std::uint32_t, Emitter> emitters;
     std::uint32_t next_voice = 1, next_emitter = 1;
     std::uint64_t next_order = 0;
@@ -98,12 +102,24 @@ struct Audio::Impl {
         return it == emitters.end() ? nullptr : &it->second;
     }
 
+    // Track time of a voice that runs on the clock (past the end of a one-shot that is over).
+    double clock_position(const Voice& v) const {
+        if (v.paused) return v.track_at;
+        double p = v.track_at + static_cast<double>(now() - v.anchor_us) / 1e6 * v.pitch;
+        if (v.loop && v.length > 0) p = std::fmod(p, v.length);
+        return p;
+    }
+    void reanchor(Voice& v) {
+        v.track_at = clock_position(v);
+        v.anchor_us = now();
+    }
+
     void release(Voice& v) {
         if (!v.id) return;
         if (v.feed) {
             v.feed->release();
             v.feed.reset();
-        } else {
+        } else if (v.source) {
             alSourceStop(v.source);
             alSourcei(v.source, AL_BUFFER, 0);
         }
@@ -117,7 +133,9 @@ struct Audio::Impl {
     bool alive(Voice& v) {
         if (!v.id) return false;
         if (v.paused) return true;
-        if (v.feed) {
+        if (!v.source) {
+            if (v.loop || clock_position(v) < v.length) return true;
+        } else if (v.feed) {
             if (v.feed->pump(false)) return true;
         } else {
             ALint state = AL_STOPPED;
@@ -135,10 +153,12 @@ struct Audio::Impl {
         return std::clamp(finite_or(g, 0), 0.0, static_cast<double>(gain_limit));
     }
     void apply_gain(const Voice& v) const {
+        if (!v.source) return;
         alSourcef(v.source, AL_GAIN, static_cast<ALfloat>(heard_gain(v)));
     }
 
     void apply_place(const Voice& v) const {
+        if (!v.source) return;
         if (const Emitter* em = emitter(v.emitter)) {
             alSourcei(v.source, AL_SOURCE_RELATIVE, AL_FALSE);
             alSource3f(v.source, AL_POSITION, static_cast<ALfloat>(em->x), static_cast<ALfloat>(em->y), 0);
@@ -182,17 +202,18 @@ struct Audio::Impl {
     }
 
     VoiceId play(SoundId id, const PlayDef& pd) {
-        if (!context) return {};
         SoundEntry* e = bank->get(id);
         if (!e) return {};
         bind();
-        if (!bank->prepare(*e, true)) return {};
+        if (!bank->prepare(*e, context != nullptr)) return {};
         Voice* v = take_voice(finite_or(pd.priority, 0));
         if (!v) return {};
-        alSourceRewind(v->source);
-        alSourcei(v->source, AL_BUFFER, 0);
-        alSourcei(v->source, AL_LOOPING, AL_FALSE);
-        if (e->streamed) {
+        if (!v->source) {
+            // Nothing to hear; the voice still lasts as long as the sound.
+        } else if (e->streamed) {
+            alSourceRewind(v->source);
+            alSourcei(v->source, AL_BUFFER, 0);
+            alSourcei(v->source, AL_LOOPING, AL_FALSE);
             auto feed = std::make_unique<StreamFeed>();
             std::string error;
             if (!feed->start(e->file, v->source, pd.loop, error)) {
@@ -202,6 +223,7 @@ struct Audio::Impl {
             }
             v->feed = std::move(feed);
         } else {
+            alSourceRewind(v->source);
             alSourcei(v->source, AL_BUFFER, static_cast<ALint>(e->buffer));
             alSourcei(v->source, AL_LOOPING, pd.loop ? AL_TRUE : AL_FALSE);
         }
@@ -215,10 +237,15 @@ struct Audio::Impl {
         v->gain = Ramp{};
         v->gain.set(std::max(0.0, finite_or(pd.gain, 1)), 0, now());
         v->pitch = std::max(0.0, finite_or(pd.pitch, 1));
-        alSourcef(v->source, AL_PITCH, static_cast<ALfloat>(v->pitch));
-        apply_place(*v);
-        apply_gain(*v);
-        alSourcePlay(v->source);
+        v->track_at = 0;
+        v->anchor_us = now();
+        v->length = std::max(0.0, e->seconds);
+        if (v->source) {
+            alSourcef(v->source, AL_PITCH, static_cast<ALfloat>(v->pitch));
+            apply_place(*v);
+            apply_gain(*v);
+            alSourcePlay(v->source);
+        }
         return VoiceId(v->id);
     }
 
@@ -230,7 +257,8 @@ struct Audio::Impl {
 
     void pause(Voice& v) {
         if (v.paused) return;
-        alSourcePause(v.source);
+        if (v.source) alSourcePause(v.source);
+        v.track_at = clock_position(v);
         v.paused = true;
         v.paused_at = now();
     }
@@ -238,17 +266,27 @@ struct Audio::Impl {
         if (!v.paused) return;
         v.paused = false;
         v.gain.delay(now() - v.paused_at);
-        alSourcePlay(v.source);
+        v.anchor_us = now();
+        if (v.source) alSourcePlay(v.source);
+    }
+    void make_clock_voices() {
+        voices.clear();
+        voices.resize(static_cast<std::size_t>(std::max(1, def.max_voices)));
     }
 };
 
 void Audio::Impl::open() {
+    if (!def.open_device) {
+        make_clock_voices();
+        return;
+    }
     device = alcOpenDevice(def.device.empty() ? nullptr : def.device.c_str());
     if (!device) {
         log().once("audio:device", Log::Level::warning,
                    "audio: no audio device could be opened" +
                        (def.device.empty() ? std::string() : " ('" + def.device + "')") +
                        "; the game goes on without sound");
+        make_clock_voices();
         return;
     }
     // The limiter turns gains above 1 into a louder sound instead of clipping noise.
@@ -264,6 +302,7 @@ void Audio::Impl::open() {
         device = nullptr;
         log().once("audio:device", Log::Level::warning,
                    "audio: the audio device refused a context; the game goes on without sound");
+        make_clock_voices();
         return;
     }
     alcMakeContextCurrent(context);
@@ -294,6 +333,7 @@ void Audio::Impl::open() {
 
 void Audio::Impl::close() {
     if (!context) {
+        voices.clear();
         bank.reset();
         return;
     }
@@ -425,7 +465,9 @@ double Audio::gain(VoiceId voice) const {
 void Audio::set_pitch(VoiceId voice, double pitch) {
     Voice* v = impl_->find(voice);
     if (!v) return;
+    impl_->reanchor(*v);
     v->pitch = std::max(0.0, finite_or(pitch, 1));
+    if (!v->source) return;
     impl_->bind();
     alSourcef(v->source, AL_PITCH, static_cast<ALfloat>(v->pitch));
 }
@@ -438,6 +480,7 @@ double Audio::pitch(VoiceId voice) const {
 double Audio::position(VoiceId voice) const {
     const Voice* v = impl_->find(voice);
     if (!v) return 0;
+    if (!v->source) return std::min(impl_->clock_position(*v), v->length);
     impl_->bind();
     if (v->feed) return v->feed->position();
     ALfloat s = 0;
@@ -450,6 +493,12 @@ void Audio::set_position(VoiceId voice, double seconds) {
     if (!v || !std::isfinite(seconds)) return;
     impl_->bind();
     seconds = std::max(0.0, seconds);
+    if (!v->source) {
+        v->track_at = v->loop && v->length > 0 ? std::fmod(seconds, v->length) : seconds;
+        v->anchor_us = impl_->now();
+        if (!v->loop && v->track_at >= v->length) impl_->release(*v);  // past the end: over
+        return;
+    }
     if (v->feed) {
         v->feed->seek(seconds, v->paused);
         return;
@@ -528,7 +577,7 @@ void Audio::move_emitter(EmitterId emitter, double x, double y) {
     it->second.y = y;
     impl_->bind();
     for (Voice& v : impl_->voices)
-        if (v.id && v.emitter == emitter)
+        if (v.id && v.source && v.emitter == emitter)
             alSource3f(v.source, AL_POSITION, static_cast<ALfloat>(x), static_cast<ALfloat>(y), 0);
 }
 
@@ -597,9 +646,8 @@ std::vector<std::string> Audio::debug_lines() const {
 }
 
 void Audio::frame_start(Game&) {
-    if (!impl_->context) return;
     impl_->bind();
-    if (!impl_->lost_logged) {
+    if (impl_->context && !impl_->lost_logged) {
         ALCint connected = ALC_TRUE;
         alcGetIntegerv(impl_->device, ALC_CONNECTED, 1, &connected);
         if (connected == ALC_FALSE) {
@@ -609,6 +657,10 @@ void Audio::frame_start(Game&) {
     }
     for (Voice& v : impl_->voices) {
         if (!v.id) continue;
+        if (!v.source) {
+            impl_->alive(v);
+            continue;
+        }
         if (v.feed) {
             if (!v.feed->pump(v.paused)) {
                 impl_->release(v);

@@ -4,8 +4,8 @@
 // linear clamped falloff, and one listener.
 //
 // Attach it to the Game; its frame hook advances fades, refills streams and frees voices that
-// ended. Time comes from the game's clock, so headless runs fade the same way every time.
-// Without an audio device everything is accepted and nothing is heard.
+// ended. Fades run on the game's clock, so headless runs fade the same way every time.
+// Without an audio device everything works the same on the game clock, and nothing is heard.
 #pragma once
 
 #include "runtime/audio/audio_handles.h"
@@ -24,6 +24,10 @@ class Game;
 struct AudioDef {
     // The bundle folder: streamed files are found under it, assets in its "sounds" folder.
     std::string bundle_dir;
+    // Open an audio device. Without one (or when none opens) voices still start, run their
+    // course on the game clock and end, unheard; headless runs do this so that a run gives the
+    // same frames every time.
+    bool open_device = true;
     // OpenAL device to open; empty for the system's default.
     std::string device;
     // Voices that may sound at once; when all are busy, priority decides (see play()).
@@ -56,7 +60,7 @@ public:
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    // False when no device could be opened: then nothing plays (logged once at start).
+    // False without a device (none asked for, or none opened: logged once at start).
     bool has_device() const;
 
     // --- sounds ---------------------------------------------------------------------------
@@ -79,7 +83,7 @@ public:
     void stop(SoundId sound);
 
     // --- voices ---------------------------------------------------------------------------
-    // None when the sound is none, cannot be loaded, loses on priority, or there is no device.
+    // None when the sound is none, cannot be loaded, or loses on priority.
     VoiceId play(SoundId sound, const PlayDef& def = {});
     // By asset name; a missing name is reported once.
     VoiceId play(std::string_view name, const PlayDef& def = {});

@@ -124,12 +124,13 @@ struct PriorityCase {
     bool first_survives, second_survives, incoming_plays;
 };
 
-class AudioPriority : public ::testing::TestWithParam<PriorityCase> {};
+class AudioPriority : public ::testing::TestWithParam<std::tuple<PriorityCase, bool>> {};
 
 TEST_P(AudioPriority, AFullVoiceTableGivesWayToEqualOrHigherPriority) {
-    const PriorityCase c = GetParam();
+    const auto [c, device] = GetParam();
     rt::AudioDef def = AudioGame::default_def();
     def.max_voices = 2;
+    def.open_device = device;
     AudioGame g(def);
     const VoiceId a = g.audio->play("tone", looping(c.first));
     const VoiceId b = g.audio->play("tone", looping(c.second));
@@ -141,12 +142,12 @@ TEST_P(AudioPriority, AFullVoiceTableGivesWayToEqualOrHigherPriority) {
     EXPECT_EQ(g.log_count("voices are busy"), c.incoming_plays ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AudioPriority, ::testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, AudioPriority, ::testing::Combine(::testing::Values(
     PriorityCase{1, 15, 10, false, true, true},    // the least important goes
     PriorityCase{15, 1, 10, true, false, true},
     PriorityCase{8, 8, 8, false, true, true},      // equals: the oldest goes
     PriorityCase{10, 15, 2, true, true, false},    // a jingle of 2 cannot push out 10 or 15
-    PriorityCase{15, 15, 15, false, true, true}));
+    PriorityCase{15, 15, 15, false, true, true}), ::testing::Bool()));
 
 TEST(AudioVoices, FinishedVoicesFreeTheirSlotsForNewSounds) {
     rt::AudioDef def = AudioGame::default_def();
@@ -403,22 +404,20 @@ TEST(AudioHandles, HandlesToNothingAreAcceptedEverywhereAndDoNothing) {
     EXPECT_EQ(g.log.size(), quiet);
 }
 
-TEST(AudioDevice, WithoutADeviceEverythingIsAcceptedAndNothingPlays) {
+TEST(AudioDevice, WhenNoDeviceOpensTheGameGoesOnAndSaysSoOnce) {
     rt::AudioDef def = AudioGame::default_def();
     def.device = "no such device";
     AudioGame g(def);
     const std::size_t quiet = g.log.size();
     EXPECT_FALSE(g.audio->has_device());
     EXPECT_EQ(g.log_count("no audio device could be opened"), 1);
-    // Lengths still come from the files, so timing that depends on them keeps working.
-    EXPECT_NEAR(g.audio->length(g.audio->find("tone")), 0.5, 1e-3);
     const SoundId line = g.audio->create_stream("voice/line.ogg");
     EXPECT_NEAR(g.audio->length(line), 2.0, 0.01);
-    const VoiceId v = g.audio->play(line, looping());
-    EXPECT_FALSE(v);
-    EXPECT_FALSE(g.audio->play("tone"));
-    EXPECT_FALSE(g.audio->is_playing(g.audio->find("tone")));
     const EmitterId e = g.audio->create_emitter(1, 2, 0.5);
+    PlayDef d = looping(1);
+    d.emitter = e;
+    EXPECT_TRUE(g.audio->play(line, d));
+    EXPECT_TRUE(g.audio->play("tone"));
     g.audio->move_emitter(e, 5, 5);
     g.audio->set_listener(3, 4);
     g.audio->pause_all();
@@ -428,7 +427,47 @@ TEST(AudioDevice, WithoutADeviceEverythingIsAcceptedAndNothingPlays) {
     g.audio->free_stream(line);
     g.frames(5);
     EXPECT_EQ(g.log.size(), quiet);
-    EXPECT_EQ(g.audio->debug_lines().size(), 1u);
+    EXPECT_NE(g.audio->debug_lines().front().find("no device"), std::string::npos);
+}
+
+// Without a device (headless runs) voices keep time on the game clock, so a run repeats
+// exactly: at 30 frames per second a 0.5 s sound lasts 15 frames.
+TEST(AudioClock, VoicesRunTheirCourseOnTheGameClock) {
+    rt::AudioDef def = AudioGame::default_def();
+    def.open_device = false;
+    AudioGame g(def);
+    EXPECT_FALSE(g.audio->has_device());
+    EXPECT_EQ(g.log_count("device"), 0);  // asked for: nothing to report
+    const VoiceId shot = g.audio->play("tone");
+    const VoiceId fast = g.audio->play("tone");
+    const VoiceId ring = g.audio->play("tone", looping());
+    const VoiceId line = g.audio->play(g.audio->create_stream("voice/line.ogg"));
+    g.audio->set_pitch(fast, 2);
+    g.frames(6);
+    EXPECT_NEAR(g.audio->position(shot), 0.2, 1e-6);
+    EXPECT_NEAR(g.audio->position(fast), 0.4, 1e-6);
+    g.audio->pause(shot);
+    g.frames(30);
+    EXPECT_NEAR(g.audio->position(shot), 0.2, 1e-6);
+    EXPECT_TRUE(g.audio->is_playing(shot));
+    EXPECT_FALSE(g.audio->is_playing(fast));
+    EXPECT_NEAR(g.audio->position(ring), 0.2, 1e-6);  // 1.2 s into a 0.5 s loop
+    g.audio->resume(shot);
+    g.frames(8);
+    EXPECT_TRUE(g.audio->is_playing(shot));
+    g.frames(2);
+    EXPECT_FALSE(g.audio->is_playing(shot));
+    EXPECT_TRUE(g.audio->is_playing(ring));
+    EXPECT_NEAR(g.audio->position(line), 46.0 / 30, 1e-6);
+    g.audio->set_position(line, 0.5);
+    g.frames(15);
+    EXPECT_NEAR(g.audio->position(line), 1.0, 1e-6);
+    g.audio->set_position(line, 2.5);
+    EXPECT_FALSE(g.audio->is_playing(line));
+    EXPECT_EQ(g.audio->voices_playing(), 1);
+    // A broken file still plays nothing, and is still reported.
+    EXPECT_FALSE(g.audio->play("broken"));
+    EXPECT_EQ(g.log_count("broken.ogg"), 1);
 }
 
 TEST(AudioDevice, DebugLinesNameEachVoice) {
