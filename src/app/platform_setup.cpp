@@ -1,5 +1,6 @@
 #include "app/platform_setup.h"
 
+#include "runtime/audio/audio.h"
 #include "runtime/device/services.h"
 
 #include <cstdio>
@@ -25,6 +26,12 @@ bool attach_platform(rt::Game& game, const Options& o) {
     // Nobody is there to press an advert's close button in a headless run.
     def.ads.auto_close_seconds = o.headless ? 1 : -1;
     rt::attach_services(game, def);
+
+    rt::AudioDef audio;
+    audio.bundle_dir = paths.paths.bundle.string();
+    // Headless runs keep sound on the game clock so that they repeat exactly.
+    audio.open_device = !o.headless;
+    game.attach(std::make_unique<rt::Audio>(game, audio));
     return true;
 }
 
