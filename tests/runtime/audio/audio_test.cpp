@@ -490,3 +490,29 @@ TEST(AudioDevice, TwoGamesKeepTheirOwnSounds) {
     two.frames(2);
     EXPECT_TRUE(one.audio->is_playing(a));
 }
+
+// The game's own sounds, as the bundle step made them: each one is found, has a length and
+// plays without a complaint.
+TEST(AudioBundle, EverySoundOfTheBundlePlays) {
+    const fs::path sounds = fs::path(GAME_BUNDLE_DIR) / "sounds";
+    if (!fs::is_directory(sounds)) GTEST_SKIP() << "no bundle built";
+    rt::AudioDef def;
+    def.bundle_dir = GAME_BUNDLE_DIR;
+    AudioGame g(def);
+    int n = 0;
+    for (const auto& f : fs::directory_iterator(sounds)) {
+        const std::string ext = f.path().extension().string();
+        if (ext != ".ogg" && ext != ".wav") continue;
+        const std::string name = f.path().stem().string();
+        SCOPED_TRACE(name);
+        const SoundId s = g.audio->find(name);
+        ASSERT_TRUE(s);
+        EXPECT_GT(g.audio->length(s), 0.0);
+        const VoiceId v = g.audio->play(s);
+        EXPECT_TRUE(g.audio->is_playing(v));
+        g.audio->stop(v);
+        ++n;
+    }
+    EXPECT_GT(n, 0);
+    EXPECT_TRUE(g.log.empty()) << g.log.front();
+}
