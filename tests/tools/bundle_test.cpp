@@ -5,6 +5,11 @@
 #include "runtime/gfx/sprites.h"
 
 #include <gtest/gtest.h>
+#define STB_VORBIS_HEADER_ONLY  // the decoder itself comes from the stb library
+#include <stb_vorbis.h>
+
+#include <cmath>
+#include <cstdlib>
 
 #include <map>
 #include <set>
@@ -26,7 +31,44 @@ std::vector<fs::path> files_under(const fs::path& dir, const std::string& ext) {
     return out;
 }
 
+struct Level {
+    bool ok = false;
+    double peak = 0, seconds = 0;
+};
+
+Level measure(const fs::path& ogg) {
+    Level l;
+    int channels = 0, rate = 0;
+    short* out = nullptr;
+    const int n = stb_vorbis_decode_filename(ogg.c_str(), &channels, &rate, &out);
+    if (n <= 0 || !out) return l;
+    for (long i = 0; i < long(n) * channels; ++i) l.peak = std::max(l.peak, std::fabs(out[i] / 32768.0));
+    std::free(out);
+    l.ok = true;
+    l.seconds = double(n) / rate;
+    return l;
+}
+
 }  // namespace
+
+// Sounds never clip and are never silent. Voice lines play at twice their gain, so their peak
+// stays at half of full scale.
+TEST(BundleTest, SoundsAndVoicesHaveHeadroomAndAreHeard) {
+    if (!fs::is_directory(kBundle)) GTEST_SKIP() << "the bundle is not built";
+    for (const char* sub : {"sounds", "voiceover"}) {
+        const bool voice = std::string(sub) == "voiceover";
+        for (const auto& rel : files_under(kBundle / sub, ".ogg")) {
+            const Level l = measure(kBundle / sub / rel);
+            ASSERT_TRUE(l.ok) << rel << " does not decode";
+            EXPECT_LE(l.peak, voice ? 0.5 : 0.95) << rel;
+            EXPECT_GE(l.peak, voice ? 0.2 : 0.3) << rel;
+        }
+    }
+    // The race starts its music 18 s in, so the track must be well longer than that.
+    if (fs::exists(kBundle / "sounds/Main.ogg")) {
+        EXPECT_GE(measure(kBundle / "sounds/Main.ogg").seconds, 40.0);
+    }
+}
 
 TEST(BundleTest, EverySoundRecipeIsRendered) {
     if (!fs::is_directory(kBundle)) GTEST_SKIP() << "the bundle is not built";

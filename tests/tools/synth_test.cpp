@@ -2,6 +2,7 @@
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
+#define STB_VORBIS_HEADER_ONLY  // the decoder itself comes from the stb library
 #include <stb_vorbis.h>
 
 #include <cmath>
