@@ -1,0 +1,116 @@
+#include "core/game_setup.h"
+
+#include "core/analytics.h"
+#include "core/debug_gesture_activator.h"
+#include "core/debug_log.h"
+#include "core/game_globals.h"
+#include "core/main_controller.h"
+#include "core/start.h"
+#include "core/view.h"
+#include "runtime/device/device.h"
+#include "runtime/kernel/game.h"
+
+namespace {
+
+// An object without behaviour of its own (the unreachable room's marker).
+class control : public rt::Instance {
+    RT_OBJECT(control, rt::Instance)
+};
+
+// Persistent objects whose behaviour comes with the rest of the core; until a class of the
+// same name is registered, these keep their place in the start-up order.
+namespace standin {
+#define CORE_STANDIN(Name)                   \
+    class Name : public rt::Instance {       \
+        RT_OBJECT(Name, rt::Instance)        \
+    public:                                  \
+        void on_create() override { persistent = true; } \
+    };
+CORE_STANDIN(sound_manager)
+CORE_STANDIN(mtPool)
+CORE_STANDIN(blur_area_draw)
+CORE_STANDIN(surfaces_controller)
+CORE_STANDIN(tween_manager)
+CORE_STANDIN(mediation)
+#undef CORE_STANDIN
+}  // namespace standin
+
+template <class T>
+void add_unless_known(rt::Game& game) {
+    if (!game.classes().find(T::static_class().name)) game.classes().add<T>();
+}
+
+rt::RoomDef room(int number, const char* name, double w, double h,
+                 std::function<void(rt::Game&)> code) {
+    rt::RoomDef r;
+    r.number = number;
+    r.name = name;
+    r.width = w;
+    r.height = h;
+    r.creation_code = std::move(code);
+    return r;
+}
+
+void add_rooms(rt::Game& game) {
+    constexpr double w = 1280, h = 720;  // every room but the race room
+    game.add_room(room(rm_race_2, "rm_race_2", 1433, 805, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(rm_main_menu, "rm_main_menu", w, h, [](rt::Game& g) {
+        setup_view(g);
+        sd(g, rt::Value(rt::ValueList{"room size", g.room_width(), g.room_height()}));
+    }));
+    game.add_room(room(rm_level_selector, "rm_level_selector", w, h, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(rm_game, "rm_game", w, h, [](rt::Game& g) {
+        setup_view(g);
+        globals_of(g).cam0_x = 0;
+        g.create<control>(-100, -100, 100);
+        if (rt::Device* d = g.service<rt::Device>()) d->set_power_save(false);
+    }));
+    game.add_room(room(rm_comics, "rm_comics", w, h, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(rm_save_editing, "rm_save_editing", w, h, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(rm_menu_debuger, "rm_menu_debuger", w, h, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(test_assembly_room, "test_assembly_room", w, h, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(rm_start, "rm_start", w, h, [](rt::Game& g) {
+        g.random().randomize();
+        setup_view(g);
+        // TODO(gfx): on the desktop build, a display wider than 1920 enlarges the window 1.5x.
+        g.create<start>(g.room_width() / 2, g.room_height() / 2, -100);
+    }));
+}
+
+}  // namespace
+
+void register_core(rt::Game& game) {
+    globals_of(game);
+    rt::ClassRegistry& c = game.classes();
+    c.add<start>();
+    c.add<main_controller>();
+    c.add<metrica_controller>();
+    c.add<debug_gesture_activator>();
+    c.add<control>();
+    add_unless_known<standin::sound_manager>(game);
+    add_unless_known<standin::mtPool>(game);
+    add_unless_known<standin::blur_area_draw>(game);
+    add_unless_known<standin::surfaces_controller>(game);
+    add_unless_known<standin::tween_manager>(game);
+    add_unless_known<standin::mediation>(game);
+    add_rooms(game);
+}
+
+int setup_game(rt::Game& game, const app::Options& o) {
+    game_globals& g = globals_of(game);
+    g.profile = o.profile == app::Profile::android ? build_profile::android
+                : o.profile == app::Profile::ios   ? build_profile::ios
+                                                   : build_profile::desktop;
+    if (o.width > 0 && o.height > 0) {
+        g.display_width = o.width;
+        g.display_height = o.height;
+    }
+    if (o.room) g.room_override = *o.room;
+    if (o.level) g.level_override = *o.level;
+    register_core(game);
+    if (g.room_override >= 0 && !game.room_def(g.room_override)) {
+        game.log().error("--room " + std::to_string(g.room_override) + ": no such room");
+        return -1;
+    }
+    return rm_start;
+}

@@ -1,0 +1,28 @@
+#include "core/gfx_bridge.h"
+
+#include "runtime/gfx/renderer.h"
+#include "runtime/gfx/sprites.h"
+#include "runtime/kernel/game.h"
+
+#include <cmath>
+
+rt::Renderer* renderer_of(rt::Game& game) { return game.service<rt::Renderer>(); }
+
+void fit_display(rt::Game& game, double display_w, double display_h, double surface_w,
+                 double surface_h, double gui_w, double gui_h) {
+    rt::Renderer* r = renderer_of(game);
+    if (!r) return;
+    r->set_display_size(static_cast<int>(std::lround(display_w)), static_cast<int>(std::lround(display_h)));
+    r->set_application_surface_size(static_cast<int>(std::lround(surface_w)),
+                                    static_cast<int>(std::lround(surface_h)));
+    r->set_gui_size(gui_w, gui_h);
+}
+
+void prefetch_texture_group(rt::Game& game, std::string_view group) {
+    if (rt::Renderer* r = renderer_of(game)) r->prefetch_group(group);
+}
+
+int sprite_named(rt::Game& game, std::string_view name) {
+    rt::Renderer* r = renderer_of(game);
+    return r ? r->sprites().find(name) : -1;
+}

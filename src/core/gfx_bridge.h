@@ -1,0 +1,18 @@
+// Where the game core meets the drawing runtime: the renderer when one is attached, and
+// quiet no-ops when none is (unit tests, a headless run without drawing).
+#pragma once
+
+#include <string_view>
+
+namespace rt {
+class Game;
+class Renderer;
+}
+
+rt::Renderer* renderer_of(rt::Game& game);
+// Display, application surface and GUI sizes.
+void fit_display(rt::Game& game, double display_w, double display_h, double surface_w,
+                 double surface_h, double gui_w, double gui_h);
+void prefetch_texture_group(rt::Game& game, std::string_view group);
+// Index of the named sprite, or -1 without a renderer.
+int sprite_named(rt::Game& game, std::string_view name);
