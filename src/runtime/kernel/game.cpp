@@ -258,6 +258,9 @@ void Game::draw_phase() {
 
 void Game::step_frame() {
     graveyard_.clear();
+    // Timers armed from here to the end of the timer phase (services, replies, begin step,
+    // other timers) count this frame as their own and fire on the following ones.
+    before_timers_ = true;
     for_systems([&](System& s) { s.frame_start(*this); });
 
     // Replies posted while delivering wait for the next frame.
@@ -269,10 +272,9 @@ void Game::step_frame() {
         i.xprevious = i.x;
         i.yprevious = i.y;
     });
-    before_timers_ = true;
     each([](Instance& i) { i.on_begin_step(); });
-    before_timers_ = false;
     run_timers();
+    before_timers_ = false;
     for_systems([&](System& s) { s.key_events(*this); });
     each([](Instance& i) { i.on_step(); });
     for_systems([&](System& s) { s.physics_step(*this); });

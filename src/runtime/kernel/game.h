@@ -182,7 +182,7 @@ private:
     double room_width_ = 1024, room_height_ = 768;
 
     std::uint64_t frame_ = 0;
-    bool before_timers_ = false;  // inside a frame, before its timer phase
+    bool before_timers_ = false;  // inside a frame, before the end of its timer phase
     std::vector<std::unique_ptr<Instance>> graveyard_;  // destroyed this frame, freed next
     double room_speed_ = 60;
 

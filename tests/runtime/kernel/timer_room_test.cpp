@@ -150,6 +150,33 @@ TEST(Rooms, ChangeHappensAtFrameEndWithEventsInOrderAndPersistentInstancesStay) 
     EXPECT_EQ(game.count<recorder>(), 2u);
 }
 
+// A timer armed for 1 frame by another timer's event or by a reply fires on the next frame,
+// not later in the same frame's timer pass.
+class chained : public rt::Instance {
+    RT_OBJECT(chained, rt::Instance)
+public:
+    std::vector<std::pair<int, std::uint64_t>> fired;
+    void on_create() override { set_timer(0, 1); }
+    void on_timer(int n) override {
+        fired.emplace_back(n, game().current_frame());
+        if (n == 0) set_timer(2, 1);
+    }
+    void on_async(rt::AsyncKind, const rt::Value&) override { set_timer(3, 1); }
+};
+
+TEST(Timers, ATimerArmedInTheTimerPhaseWaitsForTheNextFrame) {
+    rt::Game game;
+    game.add_room(room(0, "rm", [](rt::Game& g) { g.create<chained>(); }));
+    game.start(0);
+    game.post_async(rt::AsyncKind::system, rt::Value::map());  // delivered at the start of frame 1
+    for (int i = 0; i < 3; ++i) game.step_frame();
+    const auto& f = game.first<chained>()->fired;
+    ASSERT_EQ(f.size(), 3u);
+    EXPECT_EQ(f[0], (std::pair<int, std::uint64_t>{0, 1}));
+    EXPECT_EQ(f[1], (std::pair<int, std::uint64_t>{2, 2}));
+    EXPECT_EQ(f[2], (std::pair<int, std::uint64_t>{3, 2}));
+}
+
 TEST(Rooms, UnknownRoomIsRefusedAndRestartReentersTheSameRoom) {
     rt::Game game;
     int entered = 0;
