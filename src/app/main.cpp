@@ -1,6 +1,6 @@
 #include "app/app.h"
-#include "app/demo_room.h"
 #include "app/options.h"
+#include "core/game_setup.h"
 
 #include <cstdio>
 #include <string>
@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
-    return app::run(parsed.options, app::setup_demo);
+    return app::run(parsed.options, setup_game);
 }

@@ -3,6 +3,7 @@
 #include "core/analytics.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
+#include "localisation/language.h"
 #include "runtime/data/files.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
@@ -152,7 +153,7 @@ bool save_setting(rt::Game& game) {
 void default_setting(rt::Game& game) {
     game_globals& g = globals_of(game);
     save_defaults_env env;
-    if (const rt::Device* d = game.service<rt::Device>()) env.device_language = d->language();
+    if (const rt::Device* d = game.service<rt::Device>()) env.device_language = get_lang(d->language());
     env.locals = &g.locals_list_support;
     env.local_not_supported = [&game](const std::string& code) {
         send_event(game, "other", {"local_not_support", code});

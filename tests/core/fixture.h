@@ -1,0 +1,125 @@
+// A fresh game with the core's classes and rooms, real local services over a temporary bundle
+// and save area, stepped frame by frame.
+#pragma once
+
+#include "core/game_globals.h"
+#include "core/game_setup.h"
+#include "runtime/data/files.h"
+#include "runtime/data/json.h"
+#include "runtime/device/services.h"
+#include "runtime/kernel/game.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace core_test {
+
+namespace fs = std::filesystem;
+
+inline fs::path temp_dir(const std::string& tag) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    fs::path d = fs::temp_directory_path() /
+                 ("core_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + tag);
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+inline void write_file(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+inline std::string read_file(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+struct GameDef {
+    build_profile profile = build_profile::desktop;
+    std::string language = "en";
+    int assets_copy_frames = 10;
+    std::optional<int> forced_fetch;  // remote configuration reply; nothing: from the file
+    bool remote_answers = true;
+};
+
+// One game over its own folders. The save folder may be reused by a second game (a new run).
+struct CoreGame {
+    fs::path bundle, save;
+    std::unique_ptr<rt::Game> game;
+    std::vector<std::string> log;
+
+    explicit CoreGame(fs::path bundle_dir, fs::path save_dir, const GameDef& def = {})
+        : bundle(std::move(bundle_dir)), save(std::move(save_dir)) {
+        game = std::make_unique<rt::Game>();
+        game->log().set_sink([this](rt::Log::Level, std::string_view line) { log.emplace_back(line); });
+        game->clock().set_simulated(true);
+        rt::ServicesDef s;
+        s.paths = {bundle, save};
+        s.device.os = def.profile == build_profile::android ? rt::OsType::android
+                      : def.profile == build_profile::ios   ? rt::OsType::ios
+                                                            : rt::OsType::other;
+        s.device.desktop = def.profile == build_profile::desktop;
+        s.device.headless = true;
+        s.device.language = def.language;
+        s.assets_copy_frames = def.assets_copy_frames;
+        s.remote.forced_fetch = def.forced_fetch;
+        s.remote.answer = def.remote_answers;
+        rt::attach_services(*game, s);
+        globals_of(*game).profile = def.profile;
+        register_core(*game);
+    }
+
+    rt::Game& g() { return *game; }
+    game_globals& glob() { return globals_of(*game); }
+    void start(int room = rm_start) { game->start(room); }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) game->step_frame();
+    }
+    // Steps until the condition holds; the frame number it held at, or -1.
+    template <class F>
+    long step_until(F cond, int max_frames = 2000) {
+        for (int i = 0; i < max_frames; ++i) {
+            if (cond()) return static_cast<long>(game->frame());
+            game->step_frame();
+        }
+        return cond() ? static_cast<long>(game->frame()) : -1;
+    }
+    bool logged(std::string_view part) const {
+        for (const std::string& l : log)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    // The events in analytics.jsonl, in order.
+    std::vector<rt::Value> events() const {
+        std::vector<rt::Value> out;
+        std::ifstream f(save / "analytics.jsonl");
+        for (std::string line; std::getline(f, line);)
+            if (auto j = rt::json_read(line)) out.push_back(*j.value);
+        return out;
+    }
+    std::vector<std::string> event_texts() const {
+        std::vector<std::string> out;
+        for (const rt::Value& e : events()) {
+            std::string s = e.get("event").text();
+            if (!e.get("params").is_none()) s += " " + rt::json_write(e.get("params"));
+            out.push_back(s);
+        }
+        return out;
+    }
+};
+
+// A bundle holding the real balance files of the source tree.
+inline fs::path real_bundle(const std::string& tag = "bundle") {
+    fs::path b = temp_dir(tag);
+    for (const char* f : {"price_details.csv", "car_destroy_config.json"})
+        fs::copy_file(fs::path(GAME_SOURCE_DIR) / "data" / f, b / f);
+    return b;
+}
+
+}  // namespace core_test
