@@ -229,6 +229,21 @@ TEST_F(SpritebakeTest, FramesTooLargeForOnePageGoToSeveralPages) {
     EXPECT_EQ(items(b.manifest.get("pages")).size(), 3u);
 }
 
+TEST_F(SpritebakeTest, ASpriteWithItsOwnPageSharesItWithNoOther) {
+    add("spr_logo", kSheet, R"({"group": "MainMenu", "frames": 2, "own_page": true})");
+    add("spr_a", kBlock, R"({"group": "MainMenu"})");
+    add("spr_b", kBlock, R"({"group": "MainMenu"})");
+    auto b = bake({{"MainMenu", {"spr_logo", "spr_a", "spr_b"}}});
+    std::set<int> logo, others;
+    for (const auto& f : items(b.sprite("spr_logo").get("frames"))) logo.insert(num(f, "page"));
+    for (const char* n : {"spr_a", "spr_b"})
+        for (const auto& f : items(b.sprite(n).get("frames"))) others.insert(num(f, "page"));
+    EXPECT_EQ(logo.size(), 1u);
+    EXPECT_EQ(others.size(), 1u);
+    EXPECT_NE(*logo.begin(), *others.begin());
+    EXPECT_EQ(items(b.manifest.get("pages")).size(), 2u);
+}
+
 TEST_F(SpritebakeTest, SizeInTheEntryScalesTheSheet) {
     add("spr_block", kBlock, R"({"group": "UI", "frames": 2, "size": [16, 8]})");
     auto b = bake({{"UI", {"spr_block"}}});
@@ -244,6 +259,7 @@ TEST_F(SpritebakeTest, BadEntriesAndSheetsFailWithTheReason) {
         {R"({"mask": "circle"})", kBlock, "mask"},
         {R"({"origin": "middle"})", kBlock, "origin"},
         {R"({"colour": 1})", kBlock, "unknown key"},
+        {R"({"own_page": 1})", kBlock, "own_page"},
         {R"({"group": )", kBlock, "not a JSON object"},
         {R"({})", "<svg", "failed"},
     };

@@ -353,7 +353,7 @@ def logo_frame(i, n, size):
 def make_logo():
     n, size = 16, 480
     write("ui", "spr_start_logo", svg(size * n, size, frames(n, size, lambda i: logo_frame(i, n, size))),
-          {"group": "MainMenu", "frames": n, "origin": "center"})
+          {"group": "MainMenu", "frames": n, "origin": "center", "own_page": True})
     # Loading circle: twelve dots that fade round the ring; drawn on white, spun by the game.
     s = 192
     c = s / 2

@@ -122,21 +122,40 @@ int cmd_pack(int argc, char** argv) {
     std::sort(sprites.begin(), sprites.end(),
               [](const auto& a, const auto& b) { return a.entry.name < b.entry.name; });
 
-    std::vector<bake::PackItem> items;
-    for (const auto& s : sprites)
-        for (const auto& f : s.frames) items.push_back({f.pixels.w, f.pixels.h});
-    bake::PackResult packed;
-    if (!bake::pack_items(items, kPageSize, packed, error)) return fail(group + ": " + error);
-
+    // Sprites that want pages of their own (so that their pixels can be freed alone) are
+    // packed one by one; all others share the group's pages.
+    std::vector<std::vector<std::size_t>> bins(1);
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        if (sprites[i].entry.own_page) bins.push_back({i});
+        else bins[0].push_back(i);
+    }
+    std::vector<std::vector<bake::Placement>> places(sprites.size());
     std::vector<bake::Image> pages;
-    for (auto [w, h] : packed.pages) pages.emplace_back(w, h);
+    for (const auto& bin : bins) {
+        std::vector<bake::PackItem> items;
+        for (std::size_t i : bin)
+            for (const auto& f : sprites[i].frames) items.push_back({f.pixels.w, f.pixels.h});
+        if (items.empty()) continue;
+        bake::PackResult packed;
+        if (!bake::pack_items(items, kPageSize, packed, error)) return fail(group + ": " + error);
+        const int base = int(pages.size());
+        for (auto [w, h] : packed.pages) pages.emplace_back(w, h);
+        std::size_t k = 0;
+        for (std::size_t i : bin)
+            for (std::size_t f = 0; f < sprites[i].frames.size(); ++f) {
+                bake::Placement pl = packed.places[k++];
+                pl.page += base;
+                places[i].push_back(pl);
+            }
+    }
     json jpages = json::array(), jsprites = json::array();
     std::vector<std::uint8_t> masks;
-    std::size_t item = 0;
-    for (const auto& s : sprites) {
+    for (std::size_t si = 0; si < sprites.size(); ++si) {
+        const auto& s = sprites[si];
         json frames = json::array();
-        for (const auto& f : s.frames) {
-            const auto& p = packed.places[item++];
+        for (std::size_t fi = 0; fi < s.frames.size(); ++fi) {
+            const auto& f = s.frames[fi];
+            const auto& p = places[si][fi];
             bake::blit(f.pixels, 0, 0, f.pixels.w, f.pixels.h, pages[p.page], p.x, p.y);
             long long mask = -1;
             if (!f.mask.empty()) {

@@ -37,7 +37,7 @@ bool read_entry(const std::string& path, SpriteEntry& out, std::string& error) {
         error = path + ": " + what;
         return false;
     };
-    static const char* known[] = {"group", "frames", "size", "origin", "mask"};
+    static const char* known[] = {"group", "frames", "size", "origin", "mask", "own_page"};
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find_if(std::begin(known), std::end(known),
                          [&](const char* k) { return it.key() == k; }) == std::end(known))
@@ -82,6 +82,10 @@ bool read_entry(const std::string& path, SpriteEntry& out, std::string& error) {
             }) == std::end(kinds))
             return fail("\"mask\" must be precise, rectangle, ellipse or diamond");
         out.mask = j["mask"];
+    }
+    if (j.contains("own_page")) {
+        if (!j["own_page"].is_boolean()) return fail("\"own_page\" must be true or false");
+        out.own_page = j["own_page"];
     }
     return true;
 }

@@ -22,6 +22,7 @@ struct SpriteEntry {
     bool origin_center = false;
     int xorigin = 0, yorigin = 0;
     std::string mask = "rectangle";  // precise | rectangle | ellipse | diamond
+    bool own_page = false;  // pages of its own, shared with no other sprite
 };
 
 // Reads a sprite's entry file (JSON). The name comes from the file name.
