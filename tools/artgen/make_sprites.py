@@ -76,12 +76,31 @@ def small_coin(cx, cy, r):
             f'stroke-width="{max(2, r * 0.16):.1f}" stroke-linecap="round"/>')
 
 
+def coin_icon():
+    return svg(64, 64, f"""  <defs>
+    <radialGradient id="face" cx="0.38" cy="0.34" r="0.75">
+      <stop offset="0" stop-color="{GOLD_HI}"/>
+      <stop offset="0.45" stop-color="{GOLD}"/>
+      <stop offset="1" stop-color="{GOLD_SH}"/>
+    </radialGradient>
+  </defs>
+  <circle cx="32" cy="32" r="28" fill="url(#face)" stroke="{INK}" stroke-width="{UI_LINE}"/>
+  <circle cx="32" cy="32" r="19" fill="none" stroke="{GOLD_SH}" stroke-width="3"/>
+  <path d="M32 19 L35.5 28.2 L45 28.6 L37.6 34.6 L40.2 44 L32 38.6 L23.8 44 L26.4 34.6 L19 28.6 L28.5 28.2 Z"
+        fill="{GOLD_HI}" stroke="{GOLD_SH}" stroke-width="2" stroke-linejoin="round"/>
+  <path d="M14 26 A19 19 0 0 1 26 13" fill="none" stroke="{WHITE}" stroke-width="3.5"
+        stroke-linecap="round" opacity="0.85"/>""")
+
+
 def make_digits():
     # Coin counter digits: white, with a gold shade, so they read over any background.
     w, h = 36, 48
     write("ui", "spr_numbers_race",
           svg(w * 10, h, frames(10, w, lambda i: digit(str(i), w, h, WHITE, GOLD_SH, 42))),
           {"group": "UI", "frames": 10, "origin": [0, 24]})
+    # The counter's coin: left-middle origin like the digits, since the counter advances from
+    # its left edge.
+    write("ui", "spr_coin_icon", coin_icon(), {"group": "UI", "origin": [0, 32], "mask": "ellipse"})
     # Garage prices: neighbours overlap by 6 px, so the frames are wider than the glyphs.
     w, h = 42, 52
     write("ui", "spr_numbers_update",
@@ -289,7 +308,7 @@ def make_road():
     for x, y, r in stones:
         b += (f'<ellipse cx="{x}" cy="{y}" rx="{r * 1.3}" ry="{r}" fill="{EARTH_HI}" '
               f'stroke="{EARTH_SH}" stroke-width="3"/>')
-        b += f'<ellipse cx="{x - r * 0.35}" cy="{y - r * 0.35}" rx="{r * 0.45}" ry="{r * 0.3}" fill="#F0C48A"/>'
+        b += f'<ellipse cx="{x - r * 0.35}" cy="{y - r * 0.35}" rx="{r * 0.45}" ry="{r * 0.3}" fill="{GOLD_HI}" opacity="0.6"/>'
     # Gravel under the road, the road itself, its light top edge.
     b += f'<rect x="0" y="34" width="{w}" height="14" fill="{EARTH_SH}"/>'
     for i in range(24):
@@ -354,16 +373,17 @@ def make_logo():
     n, size = 16, 480
     write("ui", "spr_start_logo", svg(size * n, size, frames(n, size, lambda i: logo_frame(i, n, size))),
           {"group": "MainMenu", "frames": n, "origin": "center", "own_page": True})
-    # Loading circle: twelve dots that fade round the ring; drawn on white, spun by the game.
-    s = 192
+    # Loading circle: twelve dots that fade round the ring; drawn on white at 0.33 and spun by
+    # the game, so its strokes are three times the usual weight (half weight: small dots).
+    s = 240
     c = s / 2
     b = ""
     for k in range(12):
         a = 2 * math.pi * k / 12 - math.pi / 2
         shade = 0.25 + 0.75 * (k / 11)
-        r = 9 + 7 * (k / 11)
-        b += (f'<circle cx="{c + 70 * math.cos(a):.2f}" cy="{c + 70 * math.sin(a):.2f}" r="{r:.1f}" '
-              f'fill="{PANEL_HI if k < 6 else PANEL}" stroke="{INK}" stroke-width="3" '
+        r = 12 + 10 * (k / 11)
+        b += (f'<circle cx="{c + 88 * math.cos(a):.2f}" cy="{c + 88 * math.sin(a):.2f}" r="{r:.1f}" '
+              f'fill="{PANEL_HI if k < 6 else PANEL}" stroke="{INK}" stroke-width="6" '
               f'opacity="{shade:.2f}"/>')
     write("ui", "spr_loading_circle", svg(s, s, b), {"group": "UI", "origin": "center"})
 
