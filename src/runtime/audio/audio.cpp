@@ -624,6 +624,15 @@ void Audio::set_listener(double x, double y) {
 double Audio::listener_x() const { return impl_->lx; }
 double Audio::listener_y() const { return impl_->ly; }
 
+double Audio::heard_gain(VoiceId voice) const {
+    const Voice* v = impl_->find(voice);
+    if (!v) return 0;
+    double heard = impl_->heard_gain(*v);
+    if (const Emitter* em = impl_->emitter(v->emitter))
+        heard *= linear_falloff(std::hypot(em->x - impl_->lx, em->y - impl_->ly), em->falloff);
+    return heard;
+}
+
 std::vector<std::string> Audio::debug_lines() const {
     std::vector<std::string> out;
     char line[256];
@@ -633,9 +642,7 @@ std::vector<std::string> Audio::debug_lines() const {
     for (const Voice& v : impl_->voices) {
         if (!v.id) continue;
         const SoundEntry* e = impl_->bank->get(v.sound);
-        double heard = impl_->heard_gain(v);
-        if (const Emitter* em = impl_->emitter(v.emitter))
-            heard *= linear_falloff(std::hypot(em->x - impl_->lx, em->y - impl_->ly), em->falloff);
+        const double heard = heard_gain(VoiceId(v.id));
         std::snprintf(line, sizeof line, "%u %s gain %.2f pitch %.2f at %.2f/%.2f s prio %g heard %.2f%s%s",
                       v.id, e ? e->name.c_str() : "?", gain(VoiceId(v.id)), v.pitch,
                       position(VoiceId(v.id)), e ? std::max(0.0, e->seconds) : 0.0, v.priority,

@@ -120,6 +120,10 @@ public:
     double listener_x() const;
     double listener_y() const;
 
+    // The gain a voice is heard at by the listener: its own, its sound's and its emitter's
+    // gains times the emitter's distance falloff. 0 for a voice that is gone.
+    double heard_gain(VoiceId voice) const;
+
     // One line per voice, for the developer's audio view.
     std::vector<std::string> debug_lines() const;
 
