@@ -1,6 +1,6 @@
 #include "core/sequense_velmor.h"
 
-#include "core/core_log.h"
+#include "core/core_bridge.h"
 #include "runtime/data/value.h"
 
 #include <algorithm>

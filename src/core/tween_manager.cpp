@@ -1,6 +1,6 @@
 #include "core/tween_manager.h"
 
-#include "core/core_log.h"
+#include "core/core_bridge.h"
 
 #include <cmath>
 #include <exception>
