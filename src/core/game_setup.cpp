@@ -5,7 +5,9 @@
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/main_controller.h"
+#include "core/sound_manager.h"
 #include "core/start.h"
+#include "core/tween_manager.h"
 #include "core/view.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
@@ -26,11 +28,9 @@ namespace standin {
     public:                                  \
         void on_create() override { persistent = true; } \
     };
-CORE_STANDIN(sound_manager)
 CORE_STANDIN(mtPool)
 CORE_STANDIN(blur_area_draw)
 CORE_STANDIN(surfaces_controller)
-CORE_STANDIN(tween_manager)
 CORE_STANDIN(mediation)
 #undef CORE_STANDIN
 }  // namespace standin
@@ -87,11 +87,11 @@ void register_core(rt::Game& game) {
     c.add<metrica_controller>();
     c.add<debug_gesture_activator>();
     c.add<control>();
-    add_unless_known<standin::sound_manager>(game);
+    c.add<sound_manager>();
     add_unless_known<standin::mtPool>(game);
     add_unless_known<standin::blur_area_draw>(game);
     add_unless_known<standin::surfaces_controller>(game);
-    add_unless_known<standin::tween_manager>(game);
+    c.add<tween_manager>();
     add_unless_known<standin::mediation>(game);
     add_rooms(game);
 }

@@ -1,6 +1,7 @@
 #include "core/sequense_velmor.h"
 
-#include "core/core_bridge.h"
+#include "core/debug_log.h"
+#include "runtime/kernel/game.h"
 #include "runtime/data/value.h"
 
 #include <algorithm>
@@ -101,11 +102,12 @@ void seq_struct::start_play() {
 bool seq_struct::add_element(std::shared_ptr<seq_element> element) {
     if (!element || element->keys.empty() || element->values.empty() ||
         element->keys.size() != element->values.size()) {
-        if (element)
-            core_log(*game_, "wrong keys values " + list_text(element->keys) + " " +
-                                 list_text(element->values));
-        else
-            core_log(*game_, "wrong keys values");
+        rt::ValueList line{"wrong keys values"};
+        if (element) {
+            line.emplace_back(rt::ValueList(element->keys.begin(), element->keys.end()));
+            line.emplace_back(rt::ValueList(element->values.begin(), element->values.end()));
+        }
+        sd(*game_, rt::Value(std::move(line)));
         return false;
     }
     elements.push_back(std::move(element));

@@ -1,6 +1,8 @@
 #include "core/sound_manager.h"
 
-#include "core/core_bridge.h"
+#include "core/debug_log.h"
+#include "core/game_globals.h"
+#include "core/game_setup.h"
 #include "runtime/data/files.h"
 
 #include <algorithm>
@@ -11,7 +13,7 @@ bool valid_type(int type) { return type >= 0 && type < sound_type_count; }
 
 // A switch or volume the save map lacks counts as on and full.
 double save_number(rt::Game& game, const char* key) {
-    const rt::Value v = save_value(game, key);
+    const rt::Value& v = globals_of(game).gameProgress.get(key);
     return v.is_number() ? v.num() : 1;
 }
 
@@ -88,12 +90,12 @@ rt::VoiceId sm_record::play(std::string_view sound, bool is_asset, int type, boo
         const std::string file = std::string(sound) + ".ogg";
         const rt::Files* files = game_.service<rt::Files>();
         if (files && !files->bundle_exists(file)) {
-            core_log(game_, "NO FOUND AUDIO FILE TO PLAY - " + file);
+            sd(game_, "NO FOUND AUDIO FILE TO PLAY - " + file);
             return {};
         }
         stream = a->create_stream(file);
         if (!stream) {
-            core_log(game_, "ERROR LOAD FILE TO PLAY - " + file);
+            sd(game_, "ERROR LOAD FILE TO PLAY - " + file);
             return {};
         }
         voice = a->play(stream, def);

@@ -1,6 +1,7 @@
 #include "core/tween_manager.h"
 
-#include "core/core_bridge.h"
+#include "core/debug_log.h"
+#include "core/game_globals.h"
 
 #include <cmath>
 #include <exception>
@@ -75,7 +76,7 @@ void tween_manager::advance_tweens(tween_containers& store) {
     std::vector<std::string> keys;
     keys.reserve(store.tweens.size());
     for (const auto& [k, v] : store.tweens) keys.push_back(k);
-    const bool paused = game().globals().num("now_paused") == 1;
+    const bool paused = globals_of(game()).now_paused == 1;
 
     // Functions may make, replace or end tweens while the walk runs: each key is looked up
     // when it is reached, and the record is held so that a replacement cannot free it mid-call.
@@ -104,7 +105,7 @@ void tween_manager::advance_tweens(tween_containers& store) {
         } else {
             std::function<void()> fn = t->endFunction;
             std::string error;
-            if (fn && !run_guarded(fn, &error)) core_log(game(), error);
+            if (fn && !run_guarded(fn, &error)) sd(game(), error);
             remove_this();
         }
     }
@@ -122,6 +123,6 @@ void tween_manager::advance_tasks(tween_containers& store) {
         std::function<void()> fn = std::move(task.task_func);
         store.tasks.erase(store.tasks.begin() + static_cast<std::ptrdiff_t>(i));
         std::string error;
-        if (fn && !run_guarded(fn, &error)) core_log(game(), error);
+        if (fn && !run_guarded(fn, &error)) sd(game(), error);
     }
 }

@@ -1,4 +1,5 @@
-#include "core/core_bridge.h"
+#include "core/game_globals.h"
+#include "core/game_setup.h"
 #include "core/sound_manager.h"
 
 #include "runtime/audio/audio_fixture.h"
@@ -52,7 +53,7 @@ struct SoundGame {
         game.start(rm_start);
         game.create<sound_manager>();
     }
-    void save(const char* key, double v) { save_put(game, key, v); }
+    void save(const char* key, double v) { globals_of(game).gameProgress[key] = v; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) game.step_frame();
     }

@@ -1,3 +1,4 @@
+#include "core/game_globals.h"
 #include "core/sequense_velmor.h"
 #include "core/tween_manager.h"
 
@@ -155,11 +156,11 @@ TEST(Tween, PausedTweensWaitOnlyForThePhysicsPause) {
     create_tween(*t.target, "x", 30, 1, nullptr, {}, 0);
     create_tween(*t.target, "y", 30, 1, nullptr, {}, 0);
     find_tween(t.game, tween_key(*t.target, "y"))->is_paused_tween(1);
-    t.game.globals().set("now_paused", 1);
+    globals_of(t.game).now_paused = 1;
     t.frames(5);
     EXPECT_DOUBLE_EQ(t.target->x, 5);
     EXPECT_DOUBLE_EQ(t.target->y, 0);
-    t.game.globals().set("now_paused", 0);
+    globals_of(t.game).now_paused = 0;
     t.frames(5);
     EXPECT_DOUBLE_EQ(t.target->y, 5);
 }
@@ -251,7 +252,7 @@ TEST(Sequence, PlaysToItsLengthAndCallsBack) {
     EXPECT_TRUE(s.add_element(e));
     EXPECT_FALSE(s.add_element(std::make_shared<seq_element>(std::vector<double>{0, 1}, std::vector<double>{0},
                                                              AnimationCurve(&lin))));
-    EXPECT_TRUE(t.log.contains("wrong keys values [0,1] [0]"));
+    EXPECT_TRUE(t.log.contains("wrong keys values\",[0,1],[0]"));
     s.play();  // not playing yet
     EXPECT_EQ(s.frame, 0);
     s.start_play();
