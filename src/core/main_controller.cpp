@@ -13,6 +13,7 @@
 #include "runtime/device/haptics.h"
 #include "runtime/device/remote_config.h"
 #include "runtime/gfx/renderer.h"
+#include "runtime/physics/physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +51,9 @@ double android_display_frequency(double refresh_rate) {
 void stop_physics(rt::Game& game, bool quiet) {
     if (game.room() != rm_race_number) return;
     game_globals& g = globals_of(game);
-    // TODO(physics): pause the race world once the physics runtime is in.
-    if (g.now_paused == 0) {
+    rt::PhysicsWorld* world = rt::physics_world(game);
+    if (world && !world->paused()) {
+        world->pause();
         g.now_paused = 1;
     } else if (!quiet) {
         sd(game, rt::Value(rt::ValueList{"Now physics paused!", g.now_paused}));
@@ -61,7 +63,9 @@ void stop_physics(rt::Game& game, bool quiet) {
 void resume_physics(rt::Game& game, bool quiet) {
     if (game.room() != rm_race_number) return;
     game_globals& g = globals_of(game);
-    if (g.now_paused != 0) {
+    rt::PhysicsWorld* world = rt::physics_world(game);
+    if (world && world->paused()) {
+        world->resume();
         g.now_paused = 0;
     } else if (!quiet) {
         sd(game, rt::Value(rt::ValueList{"Physics has already been resumed!", g.now_paused}));
