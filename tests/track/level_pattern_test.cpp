@@ -1,0 +1,148 @@
+// Level files from the bundle: names, missing and broken files, counting, and the authored
+// levels under the strict check.
+#include "track/level_entries.h"
+#include "track/level_pattern.h"
+
+#include "runtime/data/files.h"
+#include "runtime/kernel/log.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using testing_support::LogLines;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+struct bundle_fixture {
+    TempDir dir;
+    rt::Log log;
+    LogLines lines;
+    rt::Files files{rt::Paths{dir / "bundle", dir / "save"}, log};
+    bundle_fixture() { lines.attach(log); }
+    void level(int n, const std::string& text) { write_bytes(dir / "bundle" / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt"), text); }
+};
+
+TEST(LevelPattern, NamesAreTheGamesOwn) {
+    EXPECT_EQ(level_pattern_name(1), "levels\\lvl_1_for_KV.txt");
+    EXPECT_EQ(level_pattern_name(12), "levels\\lvl_12_for_KV.txt");
+    EXPECT_EQ(level_pattern_name(0), "levels\\lvl_0_for_KV.txt");
+}
+
+TEST(LevelPattern, LoadsLinesJoinedIntoOneObject) {
+    bundle_fixture b;
+    b.level(3, "{\"track_timer\": 90,\r\n\"finish\": [[9000,\n400, 50], [9500, 2, 3]]\n}");
+    const rt::Value m = patterns_load_map(b.files, b.log, 3);
+    EXPECT_EQ(m.get("track_timer").num(), 90);
+    EXPECT_EQ(m.get("finish").size(), 2u);
+    EXPECT_EQ(m.get("finish").at(0).at(1).num(), 400);
+    EXPECT_TRUE(b.lines.lines.empty());
+}
+
+TEST(LevelPattern, WhatGivesNoLevel) {
+    struct bad_case {
+        const char* text;  // nullptr: no file
+        const char* logged;
+    } cases[] = {
+        {nullptr, nullptr},
+        {"", nullptr},
+        {"  \n\n", nullptr},
+        {"[1, 2, 3]", "not an object"},
+        {"\"finish\"", "not an object"},
+        {"{\"finish\": [[1, 2, 3]]", "not JSON"},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(no file)");
+        bundle_fixture b;
+        if (c.text) b.level(7, c.text);
+        const rt::Value m = patterns_load_map(b.files, b.log, 7);
+        ASSERT_TRUE(m.is_map());
+        EXPECT_EQ(m.size(), 0u);
+        if (c.logged) {
+            EXPECT_TRUE(b.lines.contains(std::string("lvl_7_for_KV.txt: ")));
+            EXPECT_TRUE(b.lines.contains(c.logged));
+        } else {
+            EXPECT_TRUE(b.lines.lines.empty());
+        }
+    }
+}
+
+TEST(LevelPattern, ABadLevelNumberReadsNoFile) {
+    bundle_fixture b;
+    b.level(1, R"({"finish":[[1,2,3]]})");
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 1.5).size(), 0u);
+    EXPECT_EQ(patterns_load_map(b.files, b.log, -1).size(), 0u);
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 1).size(), 1u);
+}
+
+TEST(LevelPattern, ProblemsAreLoggedAndTheLevelStillLoads) {
+    bundle_fixture b;
+    b.level(2, R"({"finish":[[1,2,3]],"bonuses":[[5,6,2,-10]],"mystery":[[1]]})");
+    const rt::Value m = patterns_load_map(b.files, b.log, 2);
+    EXPECT_EQ(m.size(), 3u);
+    EXPECT_TRUE(b.lines.contains("levels\\lvl_2_for_KV.txt: bonuses[0]: an extra-time box"));
+    EXPECT_TRUE(b.lines.contains("lvl_2_for_KV.txt: mystery: is not an entry kind"));
+}
+
+TEST(LevelPattern, ABomInFrontIsAnEditorsAndIgnored) {
+    bundle_fixture b;
+    b.level(1, "\xEF\xBB\xBF{\"finish\":[[1,2,3]]}");
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 1).size(), 1u);
+}
+
+TEST(LevelPattern, LevelsAreCountedUpToTheFirstGap) {
+    bundle_fixture b;
+    EXPECT_EQ(levels_exists_n(b.files), 0);
+    b.level(0, "{}");  // the tutorial does not count
+    b.level(1, "{}");
+    b.level(2, "{}");
+    b.level(4, "{}");
+    EXPECT_EQ(levels_exists_n(b.files), 2);
+}
+
+// The authored levels pass the strict check; the level tool reports file, kind and index.
+TEST(AuthoredLevels, EveryFilePassesTheStrictCheck) {
+    const std::filesystem::path dir = std::filesystem::path(GAME_SOURCE_DIR) / "data" / "levels";
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().extension() != ".txt") continue;
+        ++files;
+        const pattern_decode d = patterns_decode_text(testing_support::read_bytes(e.path()));
+        EXPECT_EQ(d.error, "") << e.path();
+        for (const level_problem& p : check_level(d.map)) ADD_FAILURE() << p.describe(e.path().filename().string());
+        EXPECT_GE(d.map.get("roads").size(), 2u) << e.path();
+        EXPECT_TRUE(d.map.get("track_timer").is_number()) << e.path();
+    }
+    EXPECT_GE(files, 3);
+}
+
+TEST(AuthoredLevels, LevelsOneToThreeAreInTheBundle) {
+    rt::Log log;
+    rt::Files files(rt::Paths{GAME_BUNDLE_DIR, GAME_BUNDLE_DIR}, log);
+    EXPECT_GE(levels_exists_n(files), 3);
+}
+
+TEST(LevelTool, ChecksFilesAndNamesEveryProblem) {
+    TempDir dir;
+    const auto bad = dir / "lvl_9_for_KV.txt";
+    write_bytes(bad, R"({"roads":[[0,[[0,500]],1,10]],"bonuses":[[5,6,1,0],[1,6,1,0]]})");
+    const std::string tool = (std::filesystem::path(GAME_EXE).parent_path() / "bin" / "level_tool").string();
+    const auto out = dir / "out.txt";
+    const std::string cmd = "'" + tool + "' check '" + bad.string() + "' > '" + out.string() + "'";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    const std::string text = testing_support::read_bytes(out);
+    EXPECT_NE(text.find("lvl_9_for_KV.txt: roads[0]: field 1 (path_points) needs at least two points"), std::string::npos) << text;
+    EXPECT_NE(text.find("lvl_9_for_KV.txt: bonuses[1]: x 1 is left of the entry before it"), std::string::npos) << text;
+    EXPECT_NE(text.find("lvl_9_for_KV.txt: finish: the level needs a finish entry"), std::string::npos) << text;
+
+    const std::string good = (std::filesystem::path(GAME_SOURCE_DIR) / "data" / "levels" / "lvl_1_for_KV.txt").string();
+    EXPECT_EQ(std::system(("'" + tool + "' check '" + good + "' > /dev/null").c_str()), 0);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "road_recipe.h"
+
+#include "runtime/data/json.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double column = 64;
+
+// Height offset of a shape at s in [0, L] from the height where it starts.
+using shape_fn = std::function<double(double s)>;
+
+double ease(double t) { return (1 - std::cos(std::numbers::pi * std::clamp(t, 0.0, 1.0))) / 2; }
+
+bool make_shape(const rt::Value& spec, double& length, shape_fn& fn, std::string& error) {
+    const std::string kind = spec.at(0).text();
+    length = spec.at(1).num();
+    const double a = spec.at(2).num(), b = spec.at(3).num();
+    if (!(length > 0)) {
+        error = "road shape " + spec.to_display() + ": its length must be above 0";
+        return false;
+    }
+    const double L = length;
+    if (kind == "flat") fn = [](double) { return 0.0; };
+    else if (kind == "slope") fn = [L, a](double s) { return a * ease(s / L); };
+    else if (kind == "hills") {
+        if (!(b > 0)) {
+            error = "road shape " + spec.to_display() + ": its wavelength must be above 0";
+            return false;
+        }
+        // Hills rise (a > 0 lifts the road, so y falls) and come back down each wavelength.
+        fn = [a, b](double s) { return -a * (1 - std::cos(2 * std::numbers::pi * s / b)) / 2; };
+    } else if (kind == "kicker") {
+        // A ramp that rises over three quarters of its length, then falls away steeply.
+        fn = [L, a](double s) {
+            const double up = 0.75 * L;
+            return s < up ? -a * (s / up) * (s / up) : -a * (1 - ease((s - up) / (L - up)));
+        };
+    } else {
+        error = "unknown road shape \"" + kind + "\"";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+recipe_result build_level_from_recipe(const rt::Value& recipe) {
+    recipe_result out;
+    const double x0 = recipe.get("start").at(0).num(-2048);
+    const double y0 = recipe.get("start").at(1).num(420);
+    const double step = recipe.get("step").num(128);
+    const int seg_columns = static_cast<int>(recipe.get("segment_columns").num(40));
+    if (!(step > 0) || std::fmod(step, column) != 0 || seg_columns < 2) {
+        out.error = "step must be a multiple of 64 and segment_columns at least 2";
+        return out;
+    }
+    // The whole road as one height function sampled at every point.
+    std::vector<double> xs, ys;
+    double x = x0, y = y0;
+    xs.push_back(x);
+    ys.push_back(y);
+    for (const rt::Value& spec : recipe.get("road").list_ptr() ? *recipe.get("road").list_ptr() : rt::ValueList{}) {
+        double length = 0;
+        shape_fn fn;
+        if (!make_shape(spec, length, fn, out.error)) return out;
+        length = std::round(length / step) * step;  // whole points
+        for (double s = step; s <= length + 1e-9; s += step) {
+            xs.push_back(x + s);
+            ys.push_back(std::round(y + fn(s)));
+        }
+        y += fn(length);
+        x += length;
+    }
+    if (xs.size() < 2) {
+        out.error = "the recipe has no road";
+        return out;
+    }
+
+    const double seg_width = seg_columns * column;
+    const int shadow = static_cast<int>(recipe.get("draw_shadow").num(1));
+    const double depth = recipe.get("road_depth").num(10);
+    rt::ValueList roads;
+    rt::ValueList points;
+    double seg_start = xs[0];
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        points.emplace_back(rt::ValueList{xs[i], ys[i]});
+        const bool last = i + 1 == xs.size();
+        if ((xs[i] - seg_start >= seg_width || last) && points.size() >= 2) {
+            roads.emplace_back(rt::ValueList{seg_start, rt::Value(points), shadow, depth});
+            // The next segment starts where this one ends, on the same column.
+            points.clear();
+            points.emplace_back(rt::ValueList{xs[i], ys[i]});
+            seg_start = xs[i];
+        }
+    }
+
+    rt::ValueMap level;
+    level.set("track_timer", recipe.get("track_timer").num(165));
+    level.set("roads", rt::Value(std::move(roads)));
+
+    const rt::Value& fin = recipe.get("finish");
+    const double fx = x - fin.get("before_end").num(1024);
+    const auto it = std::lower_bound(xs.begin(), xs.end(), fx);
+    const double fy = it == xs.end() ? ys.back() : ys[static_cast<std::size_t>(it - xs.begin())];
+    level.set("finish", rt::Value(rt::ValueList{rt::Value(rt::ValueList{fx, fy, fin.get("depth").num(50)})}));
+
+    if (const rt::ValueMap* extra = recipe.get("entries").map_ptr())
+        for (const auto& [kind, list] : *extra) {
+            rt::Value sorted = list;
+            if (rt::ValueList* l = sorted.list_ptr())
+                std::stable_sort(l->begin(), l->end(), [](const rt::Value& a, const rt::Value& b) {
+                    return a.at(0).num() < b.at(0).num();
+                });
+            level.set(kind, std::move(sorted));
+        }
+    out.level = rt::Value(std::move(level));
+    return out;
+}
+
+std::string write_level_text(const rt::Value& level) {
+    std::string out = "{\n";
+    bool first_kind = true;
+    for (const auto& [kind, value] : *level.map_ptr()) {
+        if (!first_kind) out += ",\n";
+        first_kind = false;
+        out += rt::json_write(rt::Value(kind)) + ": ";
+        const rt::ValueList* l = value.list_ptr();
+        if (!l) {
+            out += rt::json_write(value);
+            continue;
+        }
+        out += "[\n";
+        for (std::size_t i = 0; i < l->size(); ++i)
+            out += "  " + rt::json_write((*l)[i]) + (i + 1 < l->size() ? ",\n" : "\n");
+        out += "]";
+    }
+    out += "\n}\n";
+    return out;
+}
