@@ -2,6 +2,8 @@
 
 #include "track/level_entries.h"
 
+#include "core/balance_record.h"
+
 #include "runtime/data/files.h"
 #include "runtime/data/json.h"
 #include "runtime/kernel/game.h"
@@ -12,12 +14,10 @@ namespace {
 
 // More than this many problems in one file are summed up in one line.
 constexpr std::size_t problems_logged = 8;
-// Level numbers are probed from 1 up; a bound keeps a broken folder from stalling start-up.
-constexpr int max_levels = 10000;
+// Far beyond any level; keeps a wild number from becoming a file name.
+constexpr int max_levels = 100000;
 
 }  // namespace
-
-std::string level_pattern_name(int level) { return "levels\\lvl_" + std::to_string(level) + "_for_KV.txt"; }
 
 pattern_decode patterns_decode_text(std::string_view text) {
     // Line breaks mean nothing in a level file; a byte-order mark in front is an editor's.
@@ -46,7 +46,7 @@ rt::Value patterns_load_map(const rt::Files& files, rt::Log& log, double level) 
         log.error("level " + rt::Value::number_text(level) + " is not a level number");
         return rt::Value::map();
     }
-    const std::string name = level_pattern_name(static_cast<int>(level));
+    const std::string name = level_file_name(static_cast<int>(level));
     if (!files.bundle_exists(name)) return rt::Value::map();
     std::string text;
     for (const std::string& line : files.bundle_lines(name)) text += line;
@@ -71,10 +71,4 @@ rt::Value patterns_load_map(rt::Game& game, double level) {
         return rt::Value::map();
     }
     return patterns_load_map(*files, game.log(), level);
-}
-
-int levels_exists_n(const rt::Files& files) {
-    int n = 0;
-    while (n < max_levels && files.bundle_exists(level_pattern_name(n + 1))) ++n;
-    return n;
 }

@@ -1,5 +1,6 @@
-// Level pattern files: "levels\lvl_<n>_for_KV.txt" in the bundle, one JSON object per level
-// whose keys are entry kinds (level_entries.h).
+// Level pattern files: "levels\lvl_<n>_for_KV.txt" in the bundle (named by level_file_name,
+// counted by count_level_files of the core), one JSON object per level whose keys are entry
+// kinds (level_entries.h).
 #pragma once
 
 #include "runtime/data/value.h"
@@ -12,9 +13,6 @@ class Files;
 class Game;
 class Log;
 }  // namespace rt
-
-// The file name of level n as the game's data names it ("levels\lvl_3_for_KV.txt").
-std::string level_pattern_name(int level);
 
 struct pattern_decode {
     rt::Value map = rt::Value::map();  // always a map; empty when the text gave none
@@ -29,6 +27,3 @@ pattern_decode patterns_decode_text(std::string_view text);
 // (the race goes on with the defaults).
 rt::Value patterns_load_map(rt::Game& game, double level);
 rt::Value patterns_load_map(const rt::Files& files, rt::Log& log, double level);
-
-// The number of level files from level 1 without a gap (the last playable level).
-int levels_exists_n(const rt::Files& files);

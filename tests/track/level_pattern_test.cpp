@@ -3,6 +3,8 @@
 #include "track/level_entries.h"
 #include "track/level_pattern.h"
 
+#include "core/balance_record.h"
+
 #include "runtime/data/files.h"
 #include "runtime/kernel/log.h"
 #include "support/temp_dir.h"
@@ -26,12 +28,6 @@ struct bundle_fixture {
     bundle_fixture() { lines.attach(log); }
     void level(int n, const std::string& text) { write_bytes(dir / "bundle" / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt"), text); }
 };
-
-TEST(LevelPattern, NamesAreTheGamesOwn) {
-    EXPECT_EQ(level_pattern_name(1), "levels\\lvl_1_for_KV.txt");
-    EXPECT_EQ(level_pattern_name(12), "levels\\lvl_12_for_KV.txt");
-    EXPECT_EQ(level_pattern_name(0), "levels\\lvl_0_for_KV.txt");
-}
 
 TEST(LevelPattern, LoadsLinesJoinedIntoOneObject) {
     bundle_fixture b;
@@ -94,16 +90,6 @@ TEST(LevelPattern, ABomInFrontIsAnEditorsAndIgnored) {
     EXPECT_EQ(patterns_load_map(b.files, b.log, 1).size(), 1u);
 }
 
-TEST(LevelPattern, LevelsAreCountedUpToTheFirstGap) {
-    bundle_fixture b;
-    EXPECT_EQ(levels_exists_n(b.files), 0);
-    b.level(0, "{}");  // the tutorial does not count
-    b.level(1, "{}");
-    b.level(2, "{}");
-    b.level(4, "{}");
-    EXPECT_EQ(levels_exists_n(b.files), 2);
-}
-
 // The authored levels pass the strict check; the level tool reports file, kind and index.
 TEST(AuthoredLevels, EveryFilePassesTheStrictCheck) {
     const std::filesystem::path dir = std::filesystem::path(GAME_SOURCE_DIR) / "data" / "levels";
@@ -123,7 +109,7 @@ TEST(AuthoredLevels, EveryFilePassesTheStrictCheck) {
 TEST(AuthoredLevels, LevelsOneToThreeAreInTheBundle) {
     rt::Log log;
     rt::Files files(rt::Paths{GAME_BUNDLE_DIR, GAME_BUNDLE_DIR}, log);
-    EXPECT_GE(levels_exists_n(files), 3);
+    EXPECT_GE(count_level_files([&](const std::string& n) { return files.bundle_exists(n); }), 3);
 }
 
 TEST(LevelTool, ChecksFilesAndNamesEveryProblem) {
