@@ -4,6 +4,7 @@
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/view.h"
+#include "runtime/audio/audio.h"
 #include "runtime/data/files.h"
 #include "runtime/device/platform_calls.h"
 #include "runtime/gfx/renderer.h"
@@ -54,7 +55,12 @@ void start::on_create() {
     image_index = 0;
     image_speed = 1;
     image_xscale = image_yscale = 0.5;
-    // TODO(sound): snd_start_logo once at priority 10, through the sound manager.
+    // The sound manager and the save map come later, so the logo's sound goes straight out.
+    if (rt::Audio* a = G.service<rt::Audio>()) {
+        rt::PlayDef play;
+        play.priority = 10;
+        a->play("snd_start_logo", play);
+    }
     if (g.ios())
         if (rt::PlatformCalls* p = G.service<rt::PlatformCalls>()) p->ios_startup();
     // Without a drawing runtime there is no logo to play: it has ended before it began.
