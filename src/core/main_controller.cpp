@@ -8,6 +8,7 @@
 #include "core/gfx_bridge.h"
 #include "core/save_map.h"
 #include "core/view.h"
+#include "runtime/audio/audio.h"
 #include "runtime/data/files.h"
 #include "runtime/device/device.h"
 #include "runtime/device/haptics.h"
@@ -88,6 +89,8 @@ void main_controller::on_create() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     mt_global = 1;
+    // The gun's shot is mixed loud on purpose; positional sound is always linear and clamped.
+    if (rt::Audio* a = G.service<rt::Audio>()) a->set_gain(a->find("snd_gun_shoot"), 10);
 
     g.price_csv_array = load_price_table(G);
     if (rt::Haptics* h = G.service<rt::Haptics>()) h->start();
