@@ -5,6 +5,7 @@
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/main_controller.h"
+#include "core/mediation.h"
 #include "core/sound_manager.h"
 #include "core/start.h"
 #include "core/tween_manager.h"
@@ -31,7 +32,6 @@ namespace standin {
 CORE_STANDIN(mtPool)
 CORE_STANDIN(blur_area_draw)
 CORE_STANDIN(surfaces_controller)
-CORE_STANDIN(mediation)
 #undef CORE_STANDIN
 }  // namespace standin
 
@@ -92,7 +92,7 @@ void register_core(rt::Game& game) {
     add_unless_known<standin::blur_area_draw>(game);
     add_unless_known<standin::surfaces_controller>(game);
     c.add<tween_manager>();
-    add_unless_known<standin::mediation>(game);
+    c.add<mediation>();
     add_rooms(game);
 }
 

@@ -46,6 +46,7 @@ struct GameDef {
     int assets_copy_frames = 10;
     std::optional<int> forced_fetch;  // remote configuration reply; nothing: from the file
     bool remote_answers = true;
+    rt::AdDef ads;  // scripted = true: a test pushes the service's replies
 };
 
 // One game over its own folders. The save folder may be reused by a second game (a new run).
@@ -70,6 +71,7 @@ struct CoreGame {
         s.assets_copy_frames = def.assets_copy_frames;
         s.remote.forced_fetch = def.forced_fetch;
         s.remote.answer = def.remote_answers;
+        s.ads = def.ads;
         rt::attach_services(*game, s);
         globals_of(*game).profile = def.profile;
         register_core(*game);
