@@ -1,0 +1,726 @@
+#include "runtime/gfx/gl_renderer.h"
+
+#include "runtime/gfx/gl_state.h"
+#include "runtime/gfx/system_text.h"
+#include "runtime/kernel/log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace rt {
+namespace {
+
+Matrix ortho(double x0, double y0, double x1, double y1, double angle) {
+    // Room y grows downward and framebuffer rows are stored top first, so y0 maps to -1.
+    const double w = x1 - x0, h = y1 - y0;
+    Matrix m{2.0 / w, 0, 0, 2.0 / h, -1.0 - 2.0 * x0 / w, -1.0 - 2.0 * y0 / h};
+    if (angle != 0) {
+        const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        m = m * Matrix::translation(cx, cy) * Matrix::rotation(-angle) * Matrix::translation(-cx, -cy);
+    }
+    return m;
+}
+
+void upload_matrix(GLint loc, const Matrix& m) {
+    const float f[16] = {static_cast<float>(m.a),  static_cast<float>(m.b),  0, 0,
+                         static_cast<float>(m.c),  static_cast<float>(m.d),  0, 0,
+                         0, 0, 1, 0,
+                         static_cast<float>(m.tx), static_cast<float>(m.ty), 0, 1};
+    glUniformMatrix4fv(loc, 1, GL_FALSE, f);
+}
+
+GLenum gl_mode(Primitive p) {
+    switch (p) {
+        case Primitive::triangle_list: return GL_TRIANGLES;
+        case Primitive::triangle_strip: return GL_TRIANGLE_STRIP;
+        case Primitive::line_list: return GL_LINES;
+        case Primitive::line_strip: return GL_LINE_STRIP;
+        case Primitive::point_list: return GL_POINTS;
+    }
+    return GL_TRIANGLES;
+}
+
+}  // namespace
+
+const char* const default_vertex_shader = R"(#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_texcoord;
+layout(location = 2) in vec4 a_colour;
+uniform mat4 u_projection;
+out vec2 v_texcoord;
+out vec4 v_colour;
+void main() {
+    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+    v_texcoord = a_texcoord;
+    v_colour = a_colour;
+}
+)";
+
+const char* const default_fragment_shader = R"(#version 330 core
+in vec2 v_texcoord;
+in vec4 v_colour;
+uniform sampler2D u_texture;
+out vec4 frag_colour;
+void main() {
+    frag_colour = texture(u_texture, v_texcoord) * v_colour;
+}
+)";
+
+void vertex_layout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, rgba)));
+}
+
+GlRenderer::GlRenderer(Log* log) : log_(log), gl_(std::make_unique<Gl>()), sprites_(log), fonts_(log) {}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* log, std::string& error) {
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    std::unique_ptr<GlRenderer> r(new GlRenderer(log));
+    Uint32 flags = SDL_WINDOW_OPENGL | (def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+    r->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, def.width), std::max(1, def.height), flags);
+    if (!r->window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    r->context_ = SDL_GL_CreateContext(r->window_);
+    if (!r->context_) {
+        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_SetSwapInterval(def.vsync ? 1 : 0);
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, this driver gives " + std::to_string(epoxy_gl_version());
+        return nullptr;
+    }
+    r->batching_ = def.batching;
+    Gl& g = *r->gl_;
+    GlProgram def_prog;
+    def_prog.name = "__default";
+    def_prog.program = compile_program(default_vertex_shader, default_fragment_shader, error);
+    if (!def_prog.program) return nullptr;
+    def_prog.projection = glGetUniformLocation(def_prog.program, "u_projection");
+    def_prog.texture = glGetUniformLocation(def_prog.program, "u_texture");
+    g.programs.push_back(def_prog);
+
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_vertices * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    vertex_layout();
+    g.batch.reserve(batch_vertices);
+
+    glGenTextures(1, &g.white);
+    glBindTexture(GL_TEXTURE_2D, g.white);
+    const std::uint32_t white = 0xFFFFFFFF;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    r->apply_blend();
+
+    g.surfaces.emplace_back();
+    r->set_display_size(def.width, def.height);
+    r->set_application_surface_size(def.width, def.height);
+    r->set_gui_size(def.width, def.height);
+    GlRenderer* self = r.get();
+    r->sprites_.on_page_removed = [self](int page) {
+        Gl& gg = *self->gl_;
+        if (page >= 0 && page < static_cast<int>(gg.page_tex.size()) && gg.page_tex[static_cast<std::size_t>(page)]) {
+            self->flush();
+            glDeleteTextures(1, &gg.page_tex[static_cast<std::size_t>(page)]);
+            gg.page_tex[static_cast<std::size_t>(page)] = 0;
+        }
+    };
+    return r;
+}
+
+GlRenderer::~GlRenderer() {
+    if (context_) {
+        Gl& g = *gl_;
+        for (GLuint t : g.page_tex) if (t) glDeleteTextures(1, &t);
+        for (GLuint t : g.font_tex) if (t) glDeleteTextures(1, &t);
+        for (GlSurface& s : g.surfaces)
+            if (s.alive) { glDeleteFramebuffers(1, &s.fbo); glDeleteTextures(1, &s.tex); }
+        if (g.display.alive) { glDeleteFramebuffers(1, &g.display.fbo); glDeleteTextures(1, &g.display.tex); }
+        for (GlBuffer& b : g.buffers)
+            if (b.alive) { glDeleteBuffers(1, &b.vbo); glDeleteVertexArrays(1, &b.vao); }
+        for (GlProgram& p : g.programs) if (p.program) glDeleteProgram(p.program);
+        glDeleteTextures(1, &g.white);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteVertexArrays(1, &g.vao);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    }
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+std::string GlRenderer::gl_version() const {
+    const auto* v = glGetString(GL_VERSION);
+    const auto* r = glGetString(GL_RENDERER);
+    return std::string(v ? reinterpret_cast<const char*>(v) : "?") + " / " + (r ? reinterpret_cast<const char*>(r) : "?");
+}
+
+void GlRenderer::set_batching(bool on) {
+    flush();
+    batching_ = on;
+}
+
+void GlRenderer::finish() {
+    flush();
+    glFinish();
+}
+
+// --- the frame ------------------------------------------------------------------------------
+
+void GlRenderer::set_display_size(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    Gl& g = *gl_;
+    if (g.display.alive && g.display.width == width && g.display.height == height) return;
+    flush();
+    if (g.display.alive) { glDeleteFramebuffers(1, &g.display.fbo); glDeleteTextures(1, &g.display.tex); }
+    g.display = GlSurface{};
+    glGenTextures(1, &g.display.tex);
+    glBindTexture(GL_TEXTURE_2D, g.display.tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &g.display.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.display.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.display.tex, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    g.display.width = width;
+    g.display.height = height;
+    g.display.alive = true;
+    display_w_ = width;
+    display_h_ = height;
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww != width || wh != height) SDL_SetWindowSize(window_, width, height);
+    }
+}
+
+void GlRenderer::set_application_surface_size(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    GlSurface& s = gl_->surfaces[0];
+    if (s.alive && s.width == width && s.height == height) return;
+    flush();
+    make_surface(0, width, height);
+}
+
+void GlRenderer::set_gui_size(double width, double height) {
+    gui_w_ = width > 0 ? width : display_w_;
+    gui_h_ = height > 0 ? height : display_h_;
+}
+
+void GlRenderer::enter_target(unsigned fbo, int w, int h, double x0, double y0, double x1, double y1,
+                              double angle) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    gl_->projection = ortho(x0, y0, x1, y1, angle);
+    gl_->target_w = w;
+    gl_->target_h = h;
+}
+
+void GlRenderer::bind_target() {
+    Gl& g = *gl_;
+    if (!targets_.empty()) {
+        const GlSurface& s = g.surfaces[static_cast<std::size_t>(targets_.back())];
+        enter_target(s.fbo, s.width, s.height, 0, 0, s.width, s.height, 0);
+    } else if (phase_ == Phase::gui) {
+        enter_target(g.display.fbo, g.display.width, g.display.height, 0, 0, gui_w_, gui_h_, 0);
+    } else {
+        if (!g.surfaces[0].alive) make_surface(0, std::max(1, g.surfaces[0].width), std::max(1, g.surfaces[0].height));
+        const GlSurface& s = g.surfaces[0];
+        enter_target(s.fbo, s.width, s.height, view_.x, view_.y, view_.x + view_.width, view_.y + view_.height,
+                     view_.angle);
+    }
+}
+
+void GlRenderer::begin_world(const View& view) {
+    flush();
+    view_ = view;
+    phase_ = Phase::world;
+    targets_.clear();
+    matrix_ = Matrix();
+    bind_target();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    set_colour_write(true, true, true, true);
+}
+
+void GlRenderer::end_world() {
+    flush();
+    if (!targets_.empty() && log_)
+        log_->once("gl-targets-left", Log::Level::warning, "a surface target was left set after the draw");
+    targets_.clear();
+}
+
+void GlRenderer::begin_gui() {
+    flush();
+    phase_ = Phase::gui;
+    targets_.clear();
+    matrix_ = Matrix();
+    Gl& g = *gl_;
+    // The world picture fills the display; the GUI is drawn over it.
+    enter_target(g.display.fbo, g.display.width, g.display.height, 0, 0, g.display.width, g.display.height, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const int saved_shader = shader_;
+    const BlendMode saved_blend = blend_;
+    const bool saved_blending = blending_;
+    shader_ = -1;
+    blending_ = false;
+    apply_blend();
+    const GlSurface& app = g.surfaces[0];
+    if (app.alive) {
+        const double px[4] = {0, double(g.display.width), double(g.display.width), 0};
+        const double py[4] = {0, 0, double(g.display.height), double(g.display.height)};
+        const double u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        const bool smooth = smoothing_;
+        smoothing_ = app.width != g.display.width || app.height != g.display.height;
+        quad(texture_surface_base, px, py, u, v, 0xFFFFFFFF);
+        flush();
+        smoothing_ = smooth;
+    }
+    shader_ = saved_shader;
+    blend_ = saved_blend;
+    blending_ = saved_blending;
+    apply_blend();
+    set_colour_write(true, true, true, true);
+    bind_target();
+}
+
+void GlRenderer::end_gui() {
+    flush();
+    targets_.clear();
+    phase_ = Phase::none;
+}
+
+void GlRenderer::present() {
+    flush();
+    Gl& g = *gl_;
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(window_, &ww, &wh);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.display.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Rows are stored top first; the window's are bottom first.
+        glBlitFramebuffer(0, 0, g.display.width, g.display.height, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
+                          (ww == g.display.width && wh == g.display.height) ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        SDL_GL_SwapWindow(window_);
+    }
+    draw_calls_last_ = draw_calls_;
+    draw_calls_ = 0;
+}
+
+bool GlRenderer::read_display(Image& out) {
+    flush();
+    Gl& g = *gl_;
+    out = Image(g.display.width, g.display.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.display.fbo);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    bind_target();
+    return true;
+}
+
+void GlRenderer::clear(int colour, double alpha) {
+    flush();
+    bind_target();
+    glClearColor((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f,
+                 static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// --- state ----------------------------------------------------------------------------------
+
+void GlRenderer::apply_blend() {
+    if (!blending_) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    switch (blend_) {
+        case BlendMode::normal:
+            // Alpha accumulates as coverage, so text drawn into a clear surface keeps its edges.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::additive:
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::subtractive:
+            // White takes everything away: a white rectangle clears to transparent black.
+            glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+            break;
+    }
+}
+
+void GlRenderer::set_blend_mode(BlendMode mode) {
+    if (mode == blend_) return;
+    flush();
+    blend_ = mode;
+    apply_blend();
+}
+
+void GlRenderer::set_blending(bool on) {
+    if (on == blending_) return;
+    flush();
+    blending_ = on;
+    apply_blend();
+}
+
+void GlRenderer::set_colour_write(bool r, bool g, bool b, bool a) {
+    bool* m = gl_->mask;
+    if (m[0] == r && m[1] == g && m[2] == b && m[3] == a) return;
+    flush();
+    m[0] = r; m[1] = g; m[2] = b; m[3] = a;
+    glColorMask(r, g, b, a);
+}
+
+void GlRenderer::set_smoothing(bool on) {
+    if (on == smoothing_) return;
+    flush();
+    smoothing_ = on;
+}
+
+// --- batching -------------------------------------------------------------------------------
+
+unsigned GlRenderer::bind_texture(int texture) {
+    Gl& g = *gl_;
+    GLuint id = g.white;
+    if (texture >= texture_font_base) {
+        const int f = texture - texture_font_base;
+        if (f < fonts_.count()) {
+            if (g.font_tex.size() <= static_cast<std::size_t>(f)) g.font_tex.resize(static_cast<std::size_t>(f) + 1, 0);
+            GLuint& t = g.font_tex[static_cast<std::size_t>(f)];
+            if (!t) {
+                const Image& img = fonts_.get(f)->image;
+                glGenTextures(1, &t);
+                glBindTexture(GL_TEXTURE_2D, t);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             img.pixels.data());
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            }
+            id = t;
+            // Glyphs are drawn scaled as a rule: filter them.
+            glBindTexture(GL_TEXTURE_2D, id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            return id;
+        }
+    } else if (texture >= texture_surface_base) {
+        const int s = texture - texture_surface_base;
+        if (s >= 0 && s < static_cast<int>(g.surfaces.size()) && g.surfaces[static_cast<std::size_t>(s)].alive)
+            id = g.surfaces[static_cast<std::size_t>(s)].tex;
+    } else if (texture >= 0 && texture < sprites_.page_count() && sprites_.page(texture).alive) {
+        if (g.page_tex.size() <= static_cast<std::size_t>(texture)) g.page_tex.resize(static_cast<std::size_t>(texture) + 1, 0);
+        GLuint& t = g.page_tex[static_cast<std::size_t>(texture)];
+        if (!t) {
+            sprites_.load_page_image(texture);
+            TexturePage& p = sprites_.page(texture);
+            glGenTextures(1, &t);
+            glBindTexture(GL_TEXTURE_2D, t);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.image.width, p.image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         p.image.pixels.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            // The pixels live on the GPU now; page files can be read again if needed.
+            if (!p.file.empty()) p.image = Image();
+        }
+        id = t;
+    }
+    glBindTexture(GL_TEXTURE_2D, id);
+    const GLint filter = smoothing_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    return id;
+}
+
+void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int texture, const Matrix& world) {
+    if (n == 0) return;
+    Gl& g = *gl_;
+    const GlProgram& p = g.programs[static_cast<std::size_t>(shader_ >= 0 ? shader_ : 0)];
+    glUseProgram(p.program);
+    upload_matrix(p.projection, g.projection * world);
+    glActiveTexture(GL_TEXTURE0);
+    bind_texture(texture);
+    if (p.texture >= 0) glUniform1i(p.texture, 0);
+    for (const GlSampler& s : p.samplers) {
+        if (s.location < 0) continue;
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + s.unit));
+        bind_texture(s.texture);
+        glUniform1i(s.location, s.unit);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    if (v) {
+        glBindVertexArray(g.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vertex)), v);
+    }
+    glDrawArrays(mode, 0, static_cast<GLsizei>(n));
+    ++draw_calls_;
+}
+
+void GlRenderer::flush() {
+    Gl& g = *gl_;
+    if (g.batch.empty()) return;
+    draw_array(GL_TRIANGLES, g.batch.data(), g.batch.size(), g.batch_texture, Matrix());
+    g.batch.clear();
+}
+
+void GlRenderer::push(int texture, const Vertex* v, std::size_t n) {
+    Gl& g = *gl_;
+    if (g.batch_texture != texture || g.batch.size() + n > batch_vertices) {
+        flush();
+        g.batch_texture = texture;
+    }
+    g.batch.insert(g.batch.end(), v, v + n);
+    if (!batching_) flush();
+}
+
+void GlRenderer::quad(int texture, const double px[4], const double py[4], const double u[4], const double v[4],
+                      std::uint32_t rgba) {
+    Vertex q[4];
+    for (int i = 0; i < 4; ++i) {
+        double x = px[i], y = py[i];
+        matrix_.apply(x, y);
+        q[i] = Vertex{static_cast<float>(x), static_cast<float>(y), static_cast<float>(u[i]), static_cast<float>(v[i]), rgba};
+    }
+    const Vertex tri[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+    push(texture, tri, 6);
+}
+
+// --- sprites and primitives -----------------------------------------------------------------
+
+void GlRenderer::draw_sprite(const SpriteDraw& d) {
+    const Sprite* s = sprites_.get(d.sprite);
+    const SpriteFrame* f = sprites_.frame(d.sprite, d.frame);
+    if (!s || !f || f->w <= 0 || f->h <= 0) return;
+    const TextureRect tr = sprites_.texture_rect(d.sprite, d.frame);
+    const Matrix m = Matrix::build(d.x, d.y, d.angle, d.xscale, d.yscale);
+    const double l = f->xoff - s->xorigin, t = f->yoff - s->yorigin;
+    double px[4] = {l, l + f->w, l + f->w, l}, py[4] = {t, t, t + f->h, t + f->h};
+    for (int i = 0; i < 4; ++i) m.apply(px[i], py[i]);
+    const double u[4] = {tr.u0, tr.u1, tr.u1, tr.u0}, v[4] = {tr.v0, tr.v0, tr.v1, tr.v1};
+    quad(tr.page, px, py, u, v, Vertex::pack(d.colour, d.alpha));
+}
+
+void GlRenderer::draw_sprite_part(const SpritePartDraw& d) {
+    const SpriteFrame* f = sprites_.frame(d.sprite, d.frame);
+    if (!f || d.width <= 0 || d.height <= 0) return;
+    const TextureRect tr = sprites_.texture_rect(d.sprite, d.frame);
+    // The part, cut to the frame's trimmed rectangle.
+    const double l = std::max(d.left, double(f->xoff)), t = std::max(d.top, double(f->yoff));
+    const double r = std::min(d.left + d.width, double(f->xoff + f->w)), b = std::min(d.top + d.height, double(f->yoff + f->h));
+    if (r <= l || b <= t) return;
+    const TexturePage& page = sprites_.page(tr.page);
+    const double pw = std::max(1, page.width), ph = std::max(1, page.height);
+    const double u0 = (f->x + l - f->xoff) / pw, u1 = (f->x + r - f->xoff) / pw;
+    const double v0 = (f->y + t - f->yoff) / ph, v1 = (f->y + b - f->yoff) / ph;
+    const Matrix m = Matrix::build(d.x, d.y, d.angle, d.xscale, d.yscale);
+    double px[4] = {l - d.left, r - d.left, r - d.left, l - d.left}, py[4] = {t - d.top, t - d.top, b - d.top, b - d.top};
+    for (int i = 0; i < 4; ++i) m.apply(px[i], py[i]);
+    const double u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
+    quad(tr.page, px, py, u, v, Vertex::pack(d.colour, d.alpha));
+}
+
+void GlRenderer::draw_sprite_stretched(const SpriteStretchDraw& d) {
+    const Sprite* s = sprites_.get(d.sprite);
+    const SpriteFrame* f = sprites_.frame(d.sprite, d.frame);
+    if (!s || !f) return;
+    const TextureRect tr = sprites_.texture_rect(d.sprite, d.frame);
+    const double sx = d.width / s->width, sy = d.height / s->height;
+    const double l = d.x + f->xoff * sx, t = d.y + f->yoff * sy;
+    const double px[4] = {l, l + f->w * sx, l + f->w * sx, l}, py[4] = {t, t, t + f->h * sy, t + f->h * sy};
+    const double u[4] = {tr.u0, tr.u1, tr.u1, tr.u0}, v[4] = {tr.v0, tr.v0, tr.v1, tr.v1};
+    quad(tr.page, px, py, u, v, Vertex::pack(d.colour, d.alpha));
+}
+
+void GlRenderer::draw_sprite_corners(const SpriteCornersDraw& d) {
+    const Sprite* s = sprites_.get(d.sprite);
+    const SpriteFrame* f = sprites_.frame(d.sprite, d.frame);
+    if (!s || !f) return;
+    const TextureRect tr = sprites_.texture_rect(d.sprite, d.frame);
+    // A trimmed frame covers part of the untrimmed one: place its corners bilinearly.
+    auto at = [&](double fx, double fy, double& ox, double& oy) {
+        const double a = fx / s->width, b = fy / s->height;
+        ox = (1 - a) * (1 - b) * d.x[0] + a * (1 - b) * d.x[1] + a * b * d.x[2] + (1 - a) * b * d.x[3];
+        oy = (1 - a) * (1 - b) * d.y[0] + a * (1 - b) * d.y[1] + a * b * d.y[2] + (1 - a) * b * d.y[3];
+    };
+    double px[4], py[4];
+    at(f->xoff, f->yoff, px[0], py[0]);
+    at(f->xoff + f->w, f->yoff, px[1], py[1]);
+    at(f->xoff + f->w, f->yoff + f->h, px[2], py[2]);
+    at(f->xoff, f->yoff + f->h, px[3], py[3]);
+    const double u[4] = {tr.u0, tr.u1, tr.u1, tr.u0}, v[4] = {tr.v0, tr.v0, tr.v1, tr.v1};
+    quad(tr.page, px, py, u, v, Vertex::pack(d.colour, d.alpha));
+}
+
+void GlRenderer::draw_rectangle(double x1, double y1, double x2, double y2, int colour, double alpha, bool outline) {
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    const std::uint32_t c = Vertex::pack(colour, alpha);
+    const double z[4] = {0, 0, 0, 0};
+    auto fill = [&](double l, double t, double r, double b) {
+        const double px[4] = {l, r, r, l}, py[4] = {t, t, b, b};
+        quad(-1, px, py, z, z, c);
+    };
+    if (!outline) {
+        fill(x1, y1, x2, y2);
+        return;
+    }
+    // One pixel wide, inside the rectangle.
+    fill(x1, y1, x2, y1 + 1);
+    fill(x1, y2 - 1, x2, y2);
+    fill(x1, y1 + 1, x1 + 1, y2 - 1);
+    fill(x2 - 1, y1 + 1, x2, y2 - 1);
+}
+
+void GlRenderer::draw_circle(double x, double y, double r, int colour, double alpha, bool outline) {
+    if (r <= 0) return;
+    const std::uint32_t c = Vertex::pack(colour, alpha);
+    const int n = std::clamp(static_cast<int>(r * 1.5), 16, 96);
+    std::vector<Vertex> tris;
+    tris.reserve(static_cast<std::size_t>(n) * 6);
+    auto pt = [&](double rad, int i) {
+        const double a = 2 * std::numbers::pi * i / n;
+        double px = x + rad * std::cos(a), py = y - rad * std::sin(a);
+        matrix_.apply(px, py);
+        return Vertex{static_cast<float>(px), static_cast<float>(py), 0, 0, c};
+    };
+    double cx = x, cy = y;
+    matrix_.apply(cx, cy);
+    const Vertex centre{static_cast<float>(cx), static_cast<float>(cy), 0, 0, c};
+    for (int i = 0; i < n; ++i) {
+        if (outline) {
+            const Vertex a0 = pt(r, i), a1 = pt(r, i + 1), b0 = pt(r - 1, i), b1 = pt(r - 1, i + 1);
+            tris.insert(tris.end(), {a0, a1, b1, a0, b1, b0});
+        } else {
+            tris.insert(tris.end(), {centre, pt(r, i), pt(r, i + 1)});
+        }
+    }
+    push(-1, tris.data(), tris.size());
+}
+
+void GlRenderer::draw_line(double x1, double y1, double x2, double y2, double width, int colour, double alpha) {
+    const double dx = x2 - x1, dy = y2 - y1, len = std::hypot(dx, dy);
+    if (len <= 0) return;
+    const double hw = std::max(width, 1.0) / 2, nx = -dy / len * hw, ny = dx / len * hw;
+    const double px[4] = {x1 + nx, x2 + nx, x2 - nx, x1 - nx}, py[4] = {y1 + ny, y2 + ny, y2 - ny, y1 - ny};
+    const double z[4] = {0, 0, 0, 0};
+    quad(-1, px, py, z, z, Vertex::pack(colour, alpha));
+}
+
+void GlRenderer::draw_vertices(Primitive prim, std::span<const Vertex> vertices, int texture) {
+    if (vertices.empty()) return;
+    if (prim == Primitive::triangle_list && vertices.size() % 3 == 0) {
+        std::vector<Vertex> t(vertices.begin(), vertices.end());
+        for (Vertex& v : t) {
+            double x = v.x, y = v.y;
+            matrix_.apply(x, y);
+            v.x = static_cast<float>(x);
+            v.y = static_cast<float>(y);
+        }
+        push(texture, t.data(), t.size());
+        return;
+    }
+    flush();
+    const std::size_t n = std::min(vertices.size(), batch_vertices);
+    draw_array(gl_mode(prim), vertices.data(), n, texture, matrix_);
+}
+
+// --- text -----------------------------------------------------------------------------------
+
+void GlRenderer::draw_text(const TextDraw& d) {
+    const Font* f = fonts_.get(d.font);
+    if (!f || f->image.empty()) return;
+    const Matrix m = Matrix::build(d.x, d.y, d.angle, d.xscale, d.yscale);
+    const double iw = f->image.width, ih = f->image.height;
+    const std::uint32_t c = Vertex::pack(d.colour, d.alpha);
+    for (const PlacedGlyph& g : fonts_.layout(d)) {
+        double px[4] = {g.x, g.x + g.glyph->w, g.x + g.glyph->w, g.x};
+        double py[4] = {g.y, g.y, g.y + g.glyph->h, g.y + g.glyph->h};
+        for (int i = 0; i < 4; ++i) m.apply(px[i], py[i]);
+        const double u0 = g.glyph->x / iw, u1 = (g.glyph->x + g.glyph->w) / iw;
+        const double v0 = g.glyph->y / ih, v1 = (g.glyph->y + g.glyph->h) / ih;
+        const double u[4] = {u0, u1, u1, u0}, v[4] = {v0, v0, v1, v1};
+        quad(texture_font_base + d.font, px, py, u, v, c);
+    }
+}
+
+int GlRenderer::sprite_from_text(const SystemTextDef& def) {
+    if (!system_text_) system_text_ = std::make_unique<SystemText>(log_);
+    SystemTextResult r = system_text_->render(def);
+    SpriteImageDef sd;
+    sd.xorigin = r.image.width / 2.0;
+    sd.yorigin = r.image.height / 2.0;
+    return sprites_.add_image(r.image, sd);
+}
+
+// --- textures and run-time sprites ----------------------------------------------------------
+
+int GlRenderer::sprite_texture(int sprite, double frame) {
+    const SpriteFrame* f = sprites_.frame(sprite, frame);
+    return f ? f->page : -1;
+}
+
+int GlRenderer::surface_texture(int surface) {
+    return surface_exists(surface) ? texture_surface_base + surface : -1;
+}
+
+void GlRenderer::prefetch_group(std::string_view group) {
+    flush();
+    for (int p : sprites_.pages_of_group(group)) bind_texture(p);
+}
+
+int GlRenderer::sprite_add_image(const Image& image, const SpriteImageDef& def) {
+    return sprites_.add_image(image, def);
+}
+
+int GlRenderer::sprite_add_file(const std::string& path, const SpriteImageDef& def) {
+    Image img;
+    const std::string err = load_png(path, img);
+    if (!err.empty()) {
+        if (log_) log_->error(err);
+        return -1;
+    }
+    return sprites_.add_image(img, def);
+}
+
+int GlRenderer::sprite_duplicate(int sprite) { return sprites_.duplicate(sprite); }
+
+void GlRenderer::sprite_delete(int sprite) {
+    flush();
+    sprites_.remove(sprite);
+}
+
+}  // namespace rt

@@ -1,0 +1,122 @@
+#include "runtime/gfx/graphics.h"
+
+#include "runtime/gfx/fonts.h"
+#include "runtime/gfx/image.h"
+#include "runtime/gfx/sprites.h"
+#include "runtime/kernel/game.h"
+
+namespace rt {
+
+Graphics::Graphics(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {}
+
+void Graphics::install(Game& game) {
+    game.draw_self = [this](Instance& inst) { draw_instance(inst); };
+    game.sprite_frame_count = [this](int sprite) { return sprites().frame_count(sprite); };
+}
+
+Sprites& Graphics::sprites() { return renderer_->sprites(); }
+Fonts& Graphics::fonts() { return renderer_->fonts(); }
+int Graphics::sprite(std::string_view name) { return sprites().find(name); }
+
+void Graphics::load_bundle(Game& game, const std::string& bundle_dir) {
+    std::string err = sprites().load_manifest(bundle_dir + "/sprites");
+    if (!err.empty()) game.log().warning(err);
+    err = fonts().load_dir(bundle_dir + "/fonts");
+    if (!err.empty()) game.log().warning(err);
+}
+
+void Graphics::set_gui_size(double w, double h) {
+    gui_w_ = w;
+    gui_h_ = h;
+}
+
+void Graphics::gui_to_room(double gx, double gy, double& rx, double& ry) const {
+    const double gw = gui_w_ > 0 ? gui_w_ : view_.width, gh = gui_h_ > 0 ? gui_h_ : view_.height;
+    rx = view_.x + gx * view_.width / gw;
+    ry = view_.y + gy * view_.height / gh;
+}
+
+void Graphics::draw_text(double x, double y, std::string_view text, double separation, double wrap_width,
+                         double xscale, double yscale, double angle) {
+    TextDraw d;
+    d.font = font;
+    d.text = text;
+    d.x = x;
+    d.y = y;
+    d.halign = halign;
+    d.valign = valign;
+    d.separation = separation;
+    d.wrap_width = wrap_width;
+    d.xscale = xscale;
+    d.yscale = yscale;
+    d.angle = angle;
+    d.colour = colour;
+    d.alpha = alpha;
+    renderer_->draw_text(d);
+}
+
+TextSize Graphics::measure_text(std::string_view text, double separation, double wrap_width) const {
+    return renderer_->fonts().measure(font, text, separation, wrap_width);
+}
+
+void Graphics::matrix_push(const Matrix& m) {
+    stack_.push_back(renderer_->world_matrix());
+    renderer_->set_world_matrix(stack_.back() * m);
+}
+
+void Graphics::matrix_pop() {
+    if (stack_.empty()) {
+        renderer_->set_world_matrix(Matrix());
+        return;
+    }
+    renderer_->set_world_matrix(stack_.back());
+    stack_.pop_back();
+}
+
+void Graphics::draw_instance(const Instance& inst) {
+    if (inst.sprite_index < 0) return;
+    SpriteDraw d;
+    d.sprite = inst.sprite_index;
+    d.frame = inst.image_index;
+    d.x = inst.x;
+    d.y = inst.y;
+    d.xscale = inst.image_xscale;
+    d.yscale = inst.image_yscale;
+    d.angle = inst.image_angle;
+    d.colour = inst.image_blend;
+    d.alpha = inst.image_alpha;
+    renderer_->draw_sprite(d);
+}
+
+void Graphics::frame_start(Game&) {}
+
+void Graphics::begin_world_draw(Game&) {
+    stack_.clear();
+    renderer_->begin_world(view_);
+}
+
+void Graphics::end_world_draw(Game&) { renderer_->end_world(); }
+
+void Graphics::begin_gui_draw(Game&) {
+    renderer_->set_gui_size(gui_w_ > 0 ? gui_w_ : view_.width, gui_h_ > 0 ? gui_h_ : view_.height);
+    renderer_->begin_gui();
+}
+
+void Graphics::end_gui_draw(Game&) { renderer_->end_gui(); }
+
+void Graphics::frame_end(Game& game) {
+    const long frame = static_cast<long>(game.current_frame());
+    for (const ScreenshotRequest& s : screenshots) {
+        if (s.frame != frame) continue;
+        Image img;
+        std::string err = renderer_->read_display(img) ? save_png(s.path, img) : "this renderer keeps no pictures";
+        if (!err.empty()) {
+            ++screenshot_errors_;
+            game.log().error("screenshot " + s.path + ": " + err);
+        }
+    }
+    renderer_->present();
+    if (drop_surfaces_each_frame) renderer_->drop_surfaces();
+}
+
+}  // namespace rt

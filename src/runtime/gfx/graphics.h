@@ -1,0 +1,81 @@
+// Graphics: the drawing service of a Game. It owns the renderer, camera 0, the GUI size and
+// the drawing state that game code sets and reads (colour, alpha, font, alignment, the matrix
+// stack), and hooks the renderer into the frame: the world into the application surface
+// through camera 0, then the GUI layer, then the picture to the window.
+#pragma once
+
+#include "runtime/gfx/renderer.h"
+#include "runtime/kernel/system.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class Game;
+class Instance;
+
+struct ScreenshotRequest {
+    long frame = 0;  // the first frame is 1
+    std::string path;
+};
+
+class Graphics : public System {
+public:
+    explicit Graphics(std::unique_ptr<Renderer> renderer);
+    // Sets the game's draw_self and sprite_frame_count hooks to this service.
+    void install(Game& game);
+
+    Renderer& renderer() { return *renderer_; }
+    Sprites& sprites();
+    Fonts& fonts();
+    // The sprite named `name` (a placeholder when the manifest lacks it).
+    int sprite(std::string_view name);
+    // Reads build/bundle/sprites and build/bundle/fonts; problems go to the log.
+    void load_bundle(Game& game, const std::string& bundle_dir);
+
+    // Camera 0: set its position and size every frame; the GUI layer is sized to the view.
+    View& view() { return view_; }
+    void set_gui_size(double w, double h);
+    double gui_width() const { return gui_w_; }
+    double gui_height() const { return gui_h_; }
+    // Room point of a GUI point, through camera 0.
+    void gui_to_room(double gx, double gy, double& rx, double& ry) const;
+
+    // Drawing state.
+    int colour = c_white;
+    double alpha = 1;
+    int font = -1;
+    HAlign halign = HAlign::left;
+    VAlign valign = VAlign::top;
+    void draw_text(double x, double y, std::string_view text, double separation = -1,
+                   double wrap_width = -1, double xscale = 1, double yscale = 1, double angle = 0);
+    TextSize measure_text(std::string_view text, double separation = -1, double wrap_width = -1) const;
+    void matrix_push(const Matrix& m);  // multiplies onto the current world matrix
+    void matrix_pop();
+
+    // The instance's own sprite, frame, place, scale, angle, blend colour and alpha.
+    void draw_instance(const Instance& inst);
+
+    // Test hook: throw every surface away at the end of each frame (as a lost device does).
+    bool drop_surfaces_each_frame = false;
+    std::vector<ScreenshotRequest> screenshots;
+    int screenshot_errors() const { return screenshot_errors_; }
+
+    void frame_start(Game&) override;
+    void begin_world_draw(Game&) override;
+    void end_world_draw(Game&) override;
+    void begin_gui_draw(Game&) override;
+    void end_gui_draw(Game&) override;
+    void frame_end(Game&) override;
+
+private:
+    std::unique_ptr<Renderer> renderer_;
+    View view_;
+    double gui_w_ = 0, gui_h_ = 0;
+    std::vector<Matrix> stack_;
+    int screenshot_errors_ = 0;
+};
+
+}  // namespace rt

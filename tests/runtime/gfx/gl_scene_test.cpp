@@ -1,0 +1,214 @@
+// The OpenGL backend headless (SDL_VIDEODRIVER=offscreen): a whole frame drawn through the
+// game loop, screenshot to PNG, checked by pixel.
+#include "fixture.h"
+#include "runtime/gfx/fonts.h"
+#include "runtime/gfx/gl_renderer.h"
+#include "runtime/gfx/graphics.h"
+#include "runtime/gfx/sprites.h"
+#include "runtime/kernel/game.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+class drawer : public rt::Instance {
+    RT_OBJECT(drawer, rt::Instance)
+public:
+    std::function<void(rt::Graphics&)> world, gui;
+    void on_draw() override {
+        if (world) world(*game().service<rt::Graphics>());
+    }
+    void on_gui_draw() override {
+        if (gui) gui(*game().service<rt::Graphics>());
+    }
+};
+
+struct Scene {
+    rt::Game game;
+    rt::Graphics* gfx = nullptr;
+    rt::GlRenderer* gl = nullptr;
+    drawer* d = nullptr;
+
+    explicit Scene(int w = 320, int h = 240) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        rt::GlRendererDef def;
+        def.width = w;
+        def.height = h;
+        def.hidden = true;
+        std::string err;
+        auto r = rt::GlRenderer::create(def, &game.log(), err);
+        if (!r) {
+            ADD_FAILURE() << err;
+            return;
+        }
+        gl = r.get();
+        gfx = &game.attach(std::make_unique<rt::Graphics>(std::move(r)));
+        gfx->install(game);
+        gfx->view() = rt::View{0, 0, double(w), double(h)};
+        game.classes().add<drawer>();
+        rt::RoomDef room;
+        room.number = 0;
+        room.name = "rm_test";
+        room.width = w;
+        room.height = h;
+        game.add_room(std::move(room));
+        game.start(0);
+        d = game.create<drawer>();
+    }
+};
+
+std::uint32_t rgb(const rt::Image& img, int x, int y) {
+    const std::uint8_t* p = img.at(x, y);
+    return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+}
+
+// Pixels in a box that differ from the background colour.
+int ink(const rt::Image& img, int x0, int y0, int x1, int y1, std::uint32_t background) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += rgb(img, x, y) != background;
+    return n;
+}
+
+const char* const colour_shader = R"(#version 330 core
+in vec2 v_texcoord;
+in vec4 v_colour;
+uniform vec4 u_colour;
+out vec4 frag_colour;
+void main() { frag_colour = u_colour; }
+)";
+
+TEST(GlScene, HeadlessScreenshotOfEveryKindOfDrawing) {
+    Scene s;
+    ASSERT_TRUE(s.gl);
+    const auto dir = gfxtest::write_bundle("scene");
+    ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
+    ASSERT_EQ(s.gfx->fonts().load_dir(std::string(GAME_BUNDLE_DIR) + "/fonts"), "");
+    rt::Renderer& r = s.gfx->renderer();
+    const int shader = r.shader_create("shd_test_colour", colour_shader);
+    ASSERT_GE(shader, 0);
+    const int u_colour = r.shader_uniform(shader, "u_colour");
+    const int vb = r.vertex_buffer_create();
+    const std::uint32_t yellow = rt::Vertex::pack(0x00FFFF, 1);
+    const rt::Vertex tri[3] = {{10, 200, 0, 0, yellow}, {70, 200, 0, 0, yellow}, {10, 235, 0, 0, yellow}};
+    r.vertex_buffer_write(vb, tri);
+    r.vertex_buffer_freeze(vb);
+    const int arabic = r.sprite_from_text({.text = "مرحبا ١٢٣", .symbol_height = 24});
+    const int persian = r.sprite_from_text({.text = "سلام دنیا", .symbol_height = 24});
+    ASSERT_GE(arabic, 0);
+    ASSERT_GE(persian, 0);
+
+    s.d->world = [&](rt::Graphics& g) {
+        rt::Renderer& rr = g.renderer();
+        rr.clear(0xFFFFFF, 1);
+        rr.draw_sprite({.sprite = g.sprite("spr_red"), .x = 40, .y = 40});
+        rr.draw_sprite({.sprite = g.sprite("spr_two"), .frame = 1, .x = 60, .y = 32, .xscale = 2, .yscale = 2});
+        rr.draw_sprite({.sprite = g.sprite("spr_not_baked"), .x = 300, .y = 20});
+        rr.draw_rectangle(100, 10, 140, 30, 0xFF0000, 1, false);  // blue
+        rr.draw_circle(200, 30, 15, 0x00FF00, 1, false);
+        rr.draw_line(10, 100, 150, 100, 3, 0x000000, 1);
+        rr.vertex_buffer_submit(vb, rt::Primitive::triangle_list, -1);
+        rr.shader_set(shader);
+        const float c[4] = {1, 0, 1, 1};
+        rr.shader_set_float(u_colour, c);
+        rr.draw_rectangle(250, 200, 300, 230, 0xFFFFFF, 1, false);
+        rr.shader_reset();
+    };
+    s.d->gui = [&](rt::Graphics& g) {
+        rt::Renderer& rr = g.renderer();
+        g.font = g.fonts().find("font_1");
+        g.colour = 0x000000;
+        g.draw_text(10, 120, "Hello", -1, -1, 0.5, 0.5);
+        g.draw_text(10, 150, "Привет", -1, -1, 0.5, 0.5);
+        rr.draw_sprite({.sprite = arabic, .x = 240, .y = 130, .colour = 0x000000});
+        rr.draw_sprite({.sprite = persian, .x = 240, .y = 165, .colour = 0x000000});
+    };
+    const std::string shot = (dir / "shot.png").string();
+    s.gfx->screenshots.push_back({1, shot});
+    s.game.step_frame();
+    ASSERT_EQ(s.gfx->screenshot_errors(), 0);
+    rt::Image img;
+    ASSERT_EQ(rt::load_png(shot, img), "");
+    ASSERT_EQ(img.width, 320);
+    ASSERT_EQ(img.height, 240);
+
+    EXPECT_EQ(rgb(img, 5, 5), 0xFFFFFFu);             // cleared
+    EXPECT_EQ(rgb(img, 40, 40), 0xFF0000u);           // sprite about its origin
+    EXPECT_EQ(rgb(img, 33, 33), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 30, 30), 0xFFFFFFu);
+    EXPECT_EQ(rgb(img, 62, 34), 0x00FF00u);           // frame 1, doubled
+    EXPECT_EQ(rgb(img, 90, 62), 0x00FF00u);
+    EXPECT_EQ(rgb(img, 93, 65), 0xFFFFFFu);
+    const std::uint32_t ph = rgb(img, 290, 10);       // placeholder checker: magenta or black
+    EXPECT_TRUE(ph == 0xFF00FFu || ph == 0x000000u) << std::hex << ph;
+    EXPECT_EQ(rgb(img, 120, 20), 0x0000FFu);          // blue is the high byte
+    EXPECT_EQ(rgb(img, 200, 30), 0x00FF00u);
+    EXPECT_EQ(rgb(img, 200, 12), 0xFFFFFFu);
+    EXPECT_EQ(rgb(img, 80, 100), 0x000000u);          // 3 px line
+    EXPECT_EQ(rgb(img, 80, 103), 0xFFFFFFu);
+    EXPECT_EQ(rgb(img, 20, 205), 0xFFFF00u);          // vertex buffer
+    EXPECT_EQ(rgb(img, 275, 215), 0xFF00FFu);         // shader colour, not the vertex colour
+    EXPECT_GT(ink(img, 10, 120, 80, 150, 0xFFFFFF), 100);   // Latin text
+    EXPECT_GT(ink(img, 10, 150, 110, 180, 0xFFFFFF), 100);  // Cyrillic text
+    EXPECT_EQ(ink(img, 150, 120, 170, 180, 0xFFFFFF), 0);
+    EXPECT_GT(ink(img, 180, 115, 300, 145, 0xFFFFFF), 80);  // Arabic
+    EXPECT_GT(ink(img, 180, 150, 300, 180, 0xFFFFFF), 80);  // Persian
+
+    // The same frame again gives the same pixels.
+    const std::string shot2 = (dir / "shot2.png").string();
+    s.gfx->screenshots.push_back({2, shot2});
+    s.game.step_frame();
+    rt::Image img2;
+    ASSERT_EQ(rt::load_png(shot2, img2), "");
+    EXPECT_TRUE(img.pixels == img2.pixels);
+}
+
+TEST(GlScene, BlendModesColourMaskAndSurfaces) {
+    Scene s(128, 64);
+    ASSERT_TRUE(s.gl);
+    rt::Renderer& r = s.gfx->renderer();
+    const int surf = r.surface_create(64, 64);
+    ASSERT_GE(surf, 0);
+    s.d->world = [&](rt::Graphics& g) {
+        rt::Renderer& rr = g.renderer();
+        rr.clear(0x808080, 1);
+        ASSERT_TRUE(rr.surface_set_target(surf));
+        rr.clear(0, 0);
+        rr.draw_rectangle(0, 0, 32, 32, 0x0000FF, 1, false);  // red, into the surface
+        // Clear a rectangle to transparent: white under subtractive blending.
+        rr.set_blend_mode(rt::BlendMode::subtractive);
+        rr.draw_rectangle(0, 0, 16, 16, 0xFFFFFF, 1, false);
+        rr.set_blend_mode(rt::BlendMode::normal);
+        rr.surface_reset_target();
+        rr.draw_surface({.surface = surf, .x = 0, .y = 0});
+        rr.set_blend_mode(rt::BlendMode::additive);
+        rr.draw_rectangle(64, 0, 96, 32, 0x000040, 1, false);  // +64 red over grey
+        rr.set_blend_mode(rt::BlendMode::normal);
+        rr.draw_rectangle(96, 0, 128, 32, 0x000000, 0.5, false);
+        rr.set_blending(false);
+        rr.draw_rectangle(64, 32, 96, 64, 0xFF0000, 0.25, false);  // written as is
+        rr.set_blending(true);
+        rr.set_colour_write(false, true, true, true);
+        rr.draw_rectangle(96, 32, 128, 64, 0xFFFFFF, 1, false);  // red channel kept
+        rr.set_colour_write(true, true, true, true);
+    };
+    s.game.step_frame();
+    rt::Image img;
+    ASSERT_TRUE(s.gl->read_display(img));
+    EXPECT_EQ(rgb(img, 8, 8), 0x808080u);    // the cleared corner shows the background
+    EXPECT_EQ(rgb(img, 24, 24), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 48, 48), 0x808080u);  // the surface's transparent part
+    EXPECT_EQ(rgb(img, 70, 8), 0xC08080u);
+    EXPECT_EQ(rgb(img, 100, 8) >> 16, 0x40u);
+    EXPECT_EQ(rgb(img, 70, 40), 0x0000FFu);
+    EXPECT_EQ(rgb(img, 100, 40), 0x80FFFFu);
+    rt::Image surface_pixels;
+    ASSERT_TRUE(r.surface_read(surf, surface_pixels));
+    EXPECT_EQ(surface_pixels.at(8, 8)[3], 0);     // alpha cleared too
+    EXPECT_EQ(surface_pixels.at(24, 24)[3], 255);
+}
+
+}  // namespace
