@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/graphics_setup.h"
 #include "app/platform_setup.h"
 
 #include "runtime/data/json.h"
@@ -55,7 +56,7 @@ int run(const Options& o, const GameSetup& setup) {
     // A given seed (or a headless run's) holds even when the game seeds from the clock.
     if (o.seed || o.headless) game.random().fix_seed(o.seed.value_or(1));
     else game.random().randomize();
-    if (!attach_platform(game, o)) {
+    if (!attach_platform(game, o) || !attach_graphics(game, o)) {
         if (log_file) std::fclose(log_file);
         return 2;
     }

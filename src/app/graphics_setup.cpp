@@ -1,0 +1,55 @@
+#include "app/graphics_setup.h"
+
+#include "runtime/data/files.h"
+#include "runtime/gfx/gl_renderer.h"
+#include "runtime/gfx/graphics.h"
+#include "runtime/gfx/recording_renderer.h"
+#include "runtime/input/input.h"
+
+#include <cstdio>
+
+namespace app {
+
+bool attach_graphics(rt::Game& game, const Options& o) {
+    rt::GlRendererDef def;
+    def.width = o.width > 0 ? o.width : 1280;
+    def.height = o.height > 0 ? o.height : 720;
+    def.hidden = o.headless;
+    std::string err;
+    std::unique_ptr<rt::Renderer> renderer = rt::GlRenderer::create(def, &game.log(), err);
+    if (!renderer) {
+        if (!o.screenshots.empty()) {
+            std::fprintf(stderr, "game: screenshots need OpenGL: %s\n", err.c_str());
+            return false;
+        }
+        // The game still runs (and can be tested) without a picture.
+        game.log().error("drawing is off: " + err);
+        renderer = std::make_unique<rt::RecordingRenderer>(&game.log());
+    }
+    rt::Graphics& gfx = game.attach(std::make_unique<rt::Graphics>(std::move(renderer)));
+    gfx.install(game);
+    gfx.view() = rt::View{0, 0, double(def.width), double(def.height)};
+    for (const FrameFile& s : o.screenshots) gfx.screenshots.push_back({s.frame, s.path});
+    if (const rt::Files* files = game.service<rt::Files>()) gfx.load_bundle(game, files->paths().bundle.string());
+
+    rt::InputDef idef;
+    idef.poll_sdl = !o.headless;
+    rt::Input& input = game.attach(std::make_unique<rt::Input>(idef));
+    if (!o.input_file.empty()) {
+        err = input.load_script(o.input_file);
+        if (!err.empty()) {
+            std::fprintf(stderr, "game: %s\n", err.c_str());
+            return false;
+        }
+    }
+    if (!o.record_file.empty()) {
+        err = input.record_to(o.record_file);
+        if (!err.empty()) {
+            std::fprintf(stderr, "game: %s\n", err.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,79 @@
+// Input: four touch devices (the desktop mouse is device 0; fingers take the free devices),
+// the keyboard and the mouse wheel, read once per frame. Events come from SDL in a live run
+// and from an input file (--input); a live session can be written in the same format
+// (--record) and replayed headless.
+#pragma once
+
+#include "runtime/input/keys.h"
+#include "runtime/input/script.h"
+#include "runtime/kernel/system.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace rt {
+
+inline constexpr int touch_devices = 4;
+
+struct TouchDevice {
+    bool down = false;      // held
+    bool pressed = false;   // went down this frame
+    bool released = false;  // went up this frame
+    double gui_x = 0, gui_y = 0;
+    double room_x = 0, room_y = 0;  // through camera 0
+};
+
+struct InputDef {
+    bool poll_sdl = true;  // read SDL's events (off in headless runs and tests)
+};
+
+class Input : public System {
+public:
+    explicit Input(InputDef def = {});
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // Replays this file's events; the error names the line.
+    std::string load_script(const std::string& path);
+    void set_script(InputScript script);
+    // Writes every event applied from now on to `path`.
+    std::string record_to(const std::string& path);
+
+    const TouchDevice& device(int i) const;
+    bool key_down(int key) const;
+    bool key_pressed(int key) const;
+    bool key_released(int key) const;
+    // Forgets one key's state until it is pressed again.
+    void key_clear(int key);
+    bool any_key_down() const;
+    int wheel() const { return wheel_; }  // + up, - down, this frame
+    // Forgets the mouse button (device 0) for this frame.
+    void mouse_clear();
+
+    // Applies one event now (tests; the SDL poll and the script go through here too).
+    void apply(Game& game, const InputEvent& e);
+
+    void frame_start(Game& game) override;
+    void key_events(Game& game) override;
+
+private:
+    void poll_sdl(Game& game);
+    void set_key(int key, bool down);
+    int finger_device(std::int64_t finger, bool claim);
+
+    InputDef def_;
+    std::array<TouchDevice, touch_devices> dev_{};
+    std::array<bool, touch_devices> was_down_{};
+    std::array<std::int64_t, touch_devices> finger_{-1, -1, -1, -1};
+    std::array<std::uint8_t, vk::key_count> down_{}, pressed_{}, released_{};
+    int wheel_ = 0;
+    InputScript script_;
+    std::size_t next_ = 0;
+    std::FILE* record_ = nullptr;
+    std::uint64_t frame_ = 0;
+};
+
+}  // namespace rt

@@ -1,0 +1,33 @@
+// Input files: scripted touches and keys by frame, the format --input reads and --record
+// writes. One event a line; '#' starts a comment:
+//   FRAME down DEVICE X Y     FRAME move DEVICE X Y     FRAME up DEVICE X Y
+//   FRAME key KEY             FRAME keyup KEY
+// DEVICE is a touch device 0..3, X Y are GUI coordinates, KEY an SDL key name ("A", "Space",
+// "Left Shift", "Backspace"). An event applies at the start of frame FRAME (the first is 1).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+struct InputEvent {
+    enum class Kind { down, move, up, key, keyup, wheel };
+    std::uint64_t frame = 1;
+    Kind kind = Kind::down;
+    int device = 0;    // touch device, or the wheel's steps (+ up, - down)
+    double x = 0, y = 0;
+    int key = 0;       // our key code
+};
+
+struct InputScript {
+    std::vector<InputEvent> events;  // sorted by frame, stable
+};
+
+// Parses an input file's text; errors name the line.
+std::string parse_input_script(const std::string& text, InputScript& out);
+std::string read_input_script(const std::string& path, InputScript& out);
+std::string format_input_event(const InputEvent& e);
+
+}  // namespace rt
