@@ -4,6 +4,7 @@
 #include "app/platform_setup.h"
 
 #include "runtime/data/json.h"
+#include "runtime/gfx/graphics.h"
 
 #include <chrono>
 #include <cstdio>
@@ -88,6 +89,10 @@ int run(const Options& o, const GameSetup& setup) {
             if (next > now) std::this_thread::sleep_until(next);
             else if (now - next > std::chrono::milliseconds(250)) next = now;  // don't race to catch up
         }
+    }
+    if (const rt::Graphics* gfx = game.service<rt::Graphics>(); gfx && gfx->screenshot_errors() > 0) {
+        std::fprintf(stderr, "game: %s\n", gfx->last_screenshot_error().c_str());
+        status = 2;
     }
     if (log_file) {
         game.log().set_sink(nullptr);

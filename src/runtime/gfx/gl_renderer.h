@@ -151,6 +151,7 @@ private:
     std::unique_ptr<SystemText> system_text_;
 
     bool batching_ = true;
+    bool hidden_ = false;
     int display_w_ = 1280, display_h_ = 720;
     double gui_w_ = 1280, gui_h_ = 720;
     View view_;

@@ -112,7 +112,8 @@ void Graphics::frame_end(Game& game) {
         std::string err = renderer_->read_display(img) ? save_png(s.path, img) : "this renderer keeps no pictures";
         if (!err.empty()) {
             ++screenshot_errors_;
-            game.log().error("screenshot " + s.path + ": " + err);
+            last_screenshot_error_ = "cannot write the screenshot " + s.path + ": " + err;
+            game.log().error(last_screenshot_error_);
         }
     }
     renderer_->present();

@@ -62,6 +62,7 @@ public:
     bool drop_surfaces_each_frame = false;
     std::vector<ScreenshotRequest> screenshots;
     int screenshot_errors() const { return screenshot_errors_; }
+    const std::string& last_screenshot_error() const { return last_screenshot_error_; }
 
     void frame_start(Game&) override;
     void begin_world_draw(Game&) override;
@@ -76,6 +77,7 @@ private:
     double gui_w_ = 0, gui_h_ = 0;
     std::vector<Matrix> stack_;
     int screenshot_errors_ = 0;
+    std::string last_screenshot_error_;
 };
 
 }  // namespace rt
