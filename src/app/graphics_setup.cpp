@@ -26,8 +26,7 @@ bool attach_graphics(rt::Game& game, const Options& o) {
         game.log().error("drawing is off: " + err);
         renderer = std::make_unique<rt::RecordingRenderer>(&game.log());
     }
-    rt::Graphics& gfx = game.attach(std::make_unique<rt::Graphics>(std::move(renderer)));
-    gfx.install(game);
+    rt::Graphics& gfx = rt::attach_graphics(game, std::move(renderer));
     gfx.view() = rt::View{0, 0, double(def.width), double(def.height)};
     for (const FrameFile& s : o.screenshots) gfx.screenshots.push_back({s.frame, s.path});
     if (const rt::Files* files = game.service<rt::Files>()) gfx.load_bundle(game, files->paths().bundle.string());

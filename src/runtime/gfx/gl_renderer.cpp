@@ -286,6 +286,11 @@ void GlRenderer::begin_world(const View& view) {
     phase_ = Phase::world;
     targets_.clear();
     matrix_ = Matrix();
+    // Each frame starts from the default state, whatever the last one left.
+    shader_ = -1;
+    blend_ = BlendMode::normal;
+    blending_ = true;
+    apply_blend();
     bind_target();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);

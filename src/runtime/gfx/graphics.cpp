@@ -7,7 +7,12 @@
 
 namespace rt {
 
-Graphics::Graphics(std::unique_ptr<Renderer> renderer) : renderer_(std::move(renderer)) {}
+Graphics& attach_graphics(Game& game, std::unique_ptr<Renderer> renderer) {
+    Renderer& r = game.attach<Renderer>(std::move(renderer));
+    Graphics& g = game.attach(std::make_unique<Graphics>(r));
+    g.install(game);
+    return g;
+}
 
 void Graphics::install(Game& game) {
     game.draw_self = [this](Instance& inst) { draw_instance(inst); };

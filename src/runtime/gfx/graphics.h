@@ -1,4 +1,5 @@
-// Graphics: the drawing service of a Game. It owns the renderer, camera 0, the GUI size and
+// Graphics: the drawing service of a Game. It drives the renderer (itself a service,
+// `game.service<rt::Renderer>()`), and keeps camera 0, the GUI size and
 // the drawing state that game code sets and reads (colour, alpha, font, alignment, the matrix
 // stack), and hooks the renderer into the frame: the world into the application surface
 // through camera 0, then the GUI layer, then the picture to the window.
@@ -23,7 +24,7 @@ struct ScreenshotRequest {
 
 class Graphics : public System {
 public:
-    explicit Graphics(std::unique_ptr<Renderer> renderer);
+    explicit Graphics(Renderer& renderer) : renderer_(&renderer) {}
     // Sets the game's draw_self and sprite_frame_count hooks to this service.
     void install(Game& game);
 
@@ -72,12 +73,15 @@ public:
     void frame_end(Game&) override;
 
 private:
-    std::unique_ptr<Renderer> renderer_;
+    Renderer* renderer_;
     View view_;
     double gui_w_ = 0, gui_h_ = 0;
     std::vector<Matrix> stack_;
     int screenshot_errors_ = 0;
     std::string last_screenshot_error_;
 };
+
+// Attaches the renderer and a Graphics service that drives it, and installs the hooks.
+Graphics& attach_graphics(Game& game, std::unique_ptr<Renderer> renderer);
 
 }  // namespace rt

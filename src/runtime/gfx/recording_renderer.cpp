@@ -14,6 +14,8 @@ RecordingRenderer::RecordingRenderer(Log* log) : log_(log), sprites_(log), fonts
     surfaces_.push_back(Surface{1280, 720, true});
 }
 
+RecordingRenderer::~RecordingRenderer() = default;
+
 DrawCommand& RecordingRenderer::record(std::string op) {
     DrawCommand& c = commands_.emplace_back();
     c.op = std::move(op);
@@ -62,6 +64,10 @@ void RecordingRenderer::begin_world(const View& view) {
     targets_.clear();
     in_gui_ = false;
     matrix_ = Matrix();
+    // Each frame starts from the default state, whatever the last one left.
+    shader_ = -1;
+    blend_ = BlendMode::normal;
+    blending_ = true;
 }
 void RecordingRenderer::end_world() {
     if (!targets_.empty() && log_)
@@ -204,8 +210,8 @@ int RecordingRenderer::sprite_duplicate(int sprite) { return sprites_.duplicate(
 void RecordingRenderer::sprite_delete(int sprite) { sprites_.remove(sprite); }
 
 int RecordingRenderer::sprite_from_text(const SystemTextDef& def) {
-    SystemText text(log_);
-    SystemTextResult r = text.render(def);
+    if (!system_text_) system_text_ = std::make_unique<SystemText>(log_);
+    SystemTextResult r = system_text_->render(def);
     SpriteImageDef sd;
     sd.xorigin = r.image.width / 2.0;
     sd.yorigin = r.image.height / 2.0;

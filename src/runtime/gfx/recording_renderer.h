@@ -8,10 +8,13 @@
 #include "runtime/gfx/sprites.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace rt {
+
+class SystemText;
 
 struct DrawCommand {
     std::string op;    // "sprite", "sprite_part", "sprite_stretched", "sprite_corners", "rectangle",
@@ -35,6 +38,7 @@ struct DrawCommand {
 class RecordingRenderer : public Renderer {
 public:
     explicit RecordingRenderer(Log* log = nullptr);
+    ~RecordingRenderer() override;
 
     // Everything since the last present(), and everything of the last finished frame.
     const std::vector<DrawCommand>& commands() const { return commands_; }
@@ -161,6 +165,7 @@ private:
     std::vector<std::string> shaders_;
     std::vector<Uniform> uniforms_;
     std::vector<Buffer> buffers_;
+    std::unique_ptr<SystemText> system_text_;
 };
 
 }  // namespace rt

@@ -45,8 +45,7 @@ struct Scene {
             return;
         }
         gl = r.get();
-        gfx = &game.attach(std::make_unique<rt::Graphics>(std::move(r)));
-        gfx->install(game);
+        gfx = &rt::attach_graphics(game, std::move(r));
         gfx->view() = rt::View{0, 0, double(w), double(h)};
         game.classes().add<drawer>();
         rt::RoomDef room;

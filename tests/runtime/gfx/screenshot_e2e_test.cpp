@@ -11,9 +11,9 @@ TEST(Screenshot, HeadlessRunsGiveTheSamePicture) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string();
-    auto r1 = e2e::run_game("--headless --frames 6 --size 1280x720 --screenshot 5:" + a, dir);
+    auto r1 = e2e::run_game("--headless --frames 6 --size 1280x720 --save " + (dir / "s1").string() + " --screenshot 5:" + a, dir);
     ASSERT_EQ(r1.status, 0) << r1.err;
-    auto r2 = e2e::run_game("--headless --frames 6 --size 1280x720 --screenshot 5:" + b, dir);
+    auto r2 = e2e::run_game("--headless --frames 6 --size 1280x720 --save " + (dir / "s2").string() + " --screenshot 5:" + b, dir);
     ASSERT_EQ(r2.status, 0) << r2.err;
     rt::Image ia, ib;
     ASSERT_EQ(rt::load_png(a, ia), "");
@@ -25,7 +25,7 @@ TEST(Screenshot, HeadlessRunsGiveTheSamePicture) {
     for (std::size_t i = 0; i < ia.pixels.size(); i += 4) lit += ia.pixels[i + 2] > 0;
     EXPECT_GT(lit, 50);
     // A picture that cannot be written is an error with one line, not a crash.
-    auto bad = e2e::run_game("--headless --frames 2 --screenshot 1:" + (dir / "no/such/dir/x.png").string(), dir);
+    auto bad = e2e::run_game("--headless --frames 2 --save " + (dir / "s3").string() + " --screenshot 1:" + (dir / "no/such/dir/x.png").string(), dir);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("game: cannot write the screenshot"), std::string::npos) << bad.err;
     fs::remove_all(dir);

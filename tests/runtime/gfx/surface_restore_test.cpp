@@ -34,8 +34,7 @@ public:
 
 void run_restore(std::unique_ptr<rt::Renderer> renderer, rt::GlRenderer* gl) {
     rt::Game game;
-    auto& gfx = game.attach(std::make_unique<rt::Graphics>(std::move(renderer)));
-    gfx.install(game);
+    auto& gfx = rt::attach_graphics(game, std::move(renderer));
     gfx.view() = rt::View{0, 0, 64, 64};
     game.classes().add<panel_keeper>();
     rt::RoomDef room;

@@ -20,7 +20,7 @@ struct World {
     rt::Input* input = nullptr;
     rt::Graphics* gfx = nullptr;
     World() {
-        gfx = &game.attach(std::make_unique<rt::Graphics>(std::make_unique<rt::RecordingRenderer>()));
+        gfx = &rt::attach_graphics(game, std::make_unique<rt::RecordingRenderer>());
         input = &game.attach(std::make_unique<rt::Input>(rt::InputDef{false}));
         game.classes().add<key_listener>();
         rt::RoomDef room;
