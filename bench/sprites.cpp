@@ -1,6 +1,7 @@
 // Sprite throughput at 1280 x 720 offscreen: sprites per millisecond with batching, against
 // a baseline of one draw call per sprite measured in the same run.
-//   SDL_VIDEODRIVER=offscreen build/bench/bench_sprites [SPRITES] [FRAMES]
+//   SDL_VIDEODRIVER=offscreen build/bench/bench_sprites [SPRITES] [FRAMES] [SIZE]
+// On a software rasteriser big sprites measure fill rate; small ones show the cost of calls.
 #include "runtime/gfx/gl_renderer.h"
 #include "runtime/gfx/image.h"
 #include "runtime/gfx/sprites.h"
@@ -54,6 +55,7 @@ Result run(rt::GlRenderer& r, int sprite, int count, int frames, bool batching) 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
     const int frames = argc > 2 ? std::max(3, std::atoi(argv[2])) : 15;
+    const int size = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 256) : 32;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     rt::GlRendererDef def;
     def.width = 1280;
@@ -65,23 +67,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_sprites: %s\n", err.c_str());
         return 1;
     }
-    rt::Image img(32, 32);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
+    rt::Image img(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
             std::uint8_t* p = img.at(x, y);
-            p[0] = static_cast<std::uint8_t>(x * 8);
-            p[1] = static_cast<std::uint8_t>(y * 8);
+            p[0] = static_cast<std::uint8_t>(x * 255 / size);
+            p[1] = static_cast<std::uint8_t>(y * 255 / size);
             p[2] = 128;
             p[3] = 255;
         }
     rt::SpriteImageDef sd;
-    sd.xorigin = sd.yorigin = 16;
+    sd.xorigin = sd.yorigin = size / 2.0;
     const int sprite = r->sprite_add_image(img, sd);
     std::printf("renderer: %s\n", r->gl_version().c_str());
     const Result base = run(*r, sprite, count, frames, false);
     const Result batched = run(*r, sprite, count, frames, true);
     auto per_ms = [&](const Result& x) { return count / x.median_ms; };
-    std::printf("%d sprites, %d frames, 1280x720 offscreen\n", count, frames);
+    std::printf("%d sprites of %d x %d, %d frames, 1280x720 offscreen\n", count, size, size, frames);
     std::printf("baseline (one draw call per sprite): median %.2f ms, p99 %.2f ms, %d draw calls, %.1f sprites/ms\n",
                 base.median_ms, base.p99_ms, base.draw_calls, per_ms(base));
     std::printf("batched:                             median %.2f ms, p99 %.2f ms, %d draw calls, %.1f sprites/ms\n",

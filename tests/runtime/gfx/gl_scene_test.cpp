@@ -211,3 +211,70 @@ TEST(GlScene, BlendModesColourMaskAndSurfaces) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const two_texture_shader = R"(#version 330 core
+in vec2 v_texcoord;
+in vec4 v_colour;
+uniform sampler2D u_texture;
+uniform sampler2D u_other;
+out vec4 frag_colour;
+void main() { frag_colour = vec4(texture(u_texture, v_texcoord).r, texture(u_other, vec2(0.5, 0.5)).g, 0.0, 1.0); }
+)";
+
+TEST(GlScene, SpriteFormsTrimmedFramesStripsAndSamplers) {
+    Scene s(200, 100);
+    ASSERT_TRUE(s.gl);
+    const auto dir = gfxtest::write_bundle("forms");
+    ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
+    rt::Renderer& r = s.gfx->renderer();
+    const int green = r.surface_create(4, 4);
+    const int shader = r.shader_create("shd_two", two_texture_shader);
+    ASSERT_GE(shader, 0);
+    const int other = r.shader_sampler(shader, "u_other");
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(r.shader_sampler(shader, "u_missing"), -1);
+    const int strip = r.vertex_buffer_create();
+    const std::uint32_t white = rt::Vertex::pack(0xFFFFFF, 1);
+    // A strip over the red square of the page, texture coordinates on the page.
+    const rt::TextureRect red = s.gfx->sprites().texture_rect(s.gfx->sprite("spr_red"), 0);
+    const rt::Vertex quad[4] = {{150, 60, float(red.u0), float(red.v0), white}, {190, 60, float(red.u1), float(red.v0), white},
+                                {150, 90, float(red.u0), float(red.v1), white}, {190, 90, float(red.u1), float(red.v1), white}};
+    r.vertex_buffer_write(strip, quad);
+    s.d->world = [&](rt::Graphics& g) {
+        rt::Renderer& rr = g.renderer();
+        rr.surface_set_target(green);
+        rr.clear(0x00FF00, 1);
+        rr.surface_reset_target();
+        rr.clear(0xFFFFFF, 1);
+        // Trimmed: a 16 x 16 green block at (8, 8) of a 32 x 32 frame with its origin at (16, 16).
+        rr.draw_sprite({.sprite = g.sprite("spr_trim"), .x = 20, .y = 20});
+        // The right half of the two-frame sprite's frame 0, placed with its top-left at (50, 4).
+        rr.draw_sprite_part({.sprite = g.sprite("spr_two"), .left = 8, .top = 0, .width = 8, .height = 16, .x = 50, .y = 4});
+        rr.draw_sprite_stretched({.sprite = g.sprite("spr_red"), .x = 70, .y = 4, .width = 40, .height = 8});
+        rr.draw_sprite_corners({.sprite = g.sprite("spr_red"), .x = {120, 140, 140, 120}, .y = {4, 4, 40, 40}});
+        rr.vertex_buffer_submit(strip, rt::Primitive::triangle_strip, rr.sprite_texture(g.sprite("spr_red"), 0));
+        rr.shader_set(shader);
+        rr.texture_set_stage(other, rr.surface_texture(green));
+        rr.draw_sprite({.sprite = g.sprite("spr_red"), .x = 20, .y = 70});
+        rr.shader_reset();
+    };
+    s.game.step_frame();
+    rt::Image img;
+    ASSERT_TRUE(s.gl->read_display(img));
+    EXPECT_EQ(rgb(img, 12, 12), 0x00FF00u);   // frame pixel (8, 8) at 20 - 16 + 8
+    EXPECT_EQ(rgb(img, 27, 27), 0x00FF00u);
+    EXPECT_EQ(rgb(img, 10, 10), 0xFFFFFFu);   // trimmed away: nothing drawn
+    EXPECT_EQ(rgb(img, 29, 29), 0xFFFFFFu);
+    EXPECT_EQ(rgb(img, 51, 5), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 57, 19), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 59, 5), 0xFFFFFFu);    // only 8 wide
+    EXPECT_EQ(rgb(img, 108, 10), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 108, 13), 0xFFFFFFu);
+    EXPECT_EQ(rgb(img, 138, 38), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 170, 75), 0xFF0000u);  // the strip, textured
+    EXPECT_EQ(rgb(img, 20, 70), 0xFFFF00u);   // red from the sprite, green from the second sampler
+}
+
+}  // namespace
