@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,7 +26,8 @@ namespace fs = std::filesystem;
 inline fs::path temp_dir(const std::string& tag) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     fs::path d = fs::temp_directory_path() /
-                 ("core_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + tag);
+                 ("core_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + tag + "_" +
+                  std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
     return d;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace e2e;
 
@@ -15,7 +17,8 @@ struct Startup : ::testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("game_e2e_startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("game_e2e_startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
     }
