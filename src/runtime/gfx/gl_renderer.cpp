@@ -731,13 +731,7 @@ int GlRenderer::sprite_add_image(const Image& image, const SpriteImageDef& def) 
 }
 
 int GlRenderer::sprite_add_file(const std::string& path, const SpriteImageDef& def) {
-    Image img;
-    const std::string err = load_png(path, img);
-    if (!err.empty()) {
-        if (log_) log_->error(err);
-        return -1;
-    }
-    return sprites_.add_image(img, def);
+    return sprites_.add_file(path, def);
 }
 
 int GlRenderer::sprite_duplicate(int sprite) { return sprites_.duplicate(sprite); }

@@ -186,13 +186,7 @@ int RecordingRenderer::sprite_add_image(const Image& image, const SpriteImageDef
 }
 
 int RecordingRenderer::sprite_add_file(const std::string& path, const SpriteImageDef& def) {
-    Image img;
-    const std::string err = load_png(path, img);
-    if (!err.empty()) {
-        if (log_) log_->error(err);
-        return -1;
-    }
-    return sprites_.add_image(img, def);
+    return sprites_.add_file(path, def);
 }
 
 int RecordingRenderer::sprite_from_surface(int surface, int x, int y, int w, int h, double xorigin,

@@ -299,6 +299,16 @@ int Sprites::add_image(const Image& image, const SpriteImageDef& def) {
     return index;
 }
 
+int Sprites::add_file(const std::string& path, const SpriteImageDef& def) {
+    Image img;
+    const std::string err = load_png(path, img);
+    if (!err.empty()) {
+        log_error(err);
+        return -1;
+    }
+    return add_image(img, def);
+}
+
 int Sprites::duplicate(int sprite) {
     const Sprite* s = get(sprite);
     if (!s) return -1;

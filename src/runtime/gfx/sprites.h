@@ -86,6 +86,8 @@ public:
 
     // Sprites made while running: from pixels (frames side by side), or copies.
     int add_image(const Image& image, const SpriteImageDef& def);
+    // From a PNG file; -1 (and one log line) when it cannot be read.
+    int add_file(const std::string& path, const SpriteImageDef& def);
     int duplicate(int sprite);
     void set_origin(int sprite, double xo, double yo);
     // Frees a run-time sprite and its pages; manifest sprites stay.

@@ -208,6 +208,23 @@ TEST(GlScene, BlendModesColourMaskAndSurfaces) {
     ASSERT_TRUE(r.surface_read(surf, surface_pixels));
     EXPECT_EQ(surface_pixels.at(8, 8)[3], 0);     // alpha cleared too
     EXPECT_EQ(surface_pixels.at(24, 24)[3], 255);
+    // A sprite made from the surface keeps its pixels after the surface is gone.
+    const int spr = r.sprite_from_surface(surf, 0, 0, 64, 64, 32, 32);
+    ASSERT_GE(spr, 0);
+    const rt::Sprite* sp = s.gfx->sprites().get(spr);
+    EXPECT_EQ(sp->bbox_left, 0);
+    EXPECT_EQ(sp->bbox_right, 31);
+    r.surface_free(surf);
+    EXPECT_FALSE(r.surface_exists(surf));
+    s.d->world = [&](rt::Graphics& g) {
+        g.renderer().clear(0x000000, 1);
+        g.renderer().draw_sprite({.sprite = spr, .x = 32, .y = 32, .angle = 180});  // turned half round
+    };
+    s.game.step_frame();
+    ASSERT_TRUE(s.gl->read_display(img));
+    EXPECT_EQ(rgb(img, 40, 40), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 60, 60), 0x000000u);
+    EXPECT_EQ(rgb(img, 20, 20), 0x000000u);
 }
 
 }  // namespace
@@ -259,6 +276,10 @@ TEST(GlScene, SpriteFormsTrimmedFramesStripsAndSamplers) {
         rr.texture_set_stage(other, rr.surface_texture(green));
         rr.draw_sprite({.sprite = g.sprite("spr_red"), .x = 20, .y = 70});
         rr.shader_reset();
+        // The world matrix moves what is drawn, vertex buffers included.
+        rr.set_world_matrix(rt::Matrix::translation(0, 50));
+        rr.draw_rectangle(60, 40, 70, 45, 0xFF0000, 1, false);
+        rr.set_world_matrix(rt::Matrix());
     };
     s.game.step_frame();
     rt::Image img;
@@ -275,6 +296,8 @@ TEST(GlScene, SpriteFormsTrimmedFramesStripsAndSamplers) {
     EXPECT_EQ(rgb(img, 138, 38), 0xFF0000u);
     EXPECT_EQ(rgb(img, 170, 75), 0xFF0000u);  // the strip, textured
     EXPECT_EQ(rgb(img, 20, 70), 0xFFFF00u);   // red from the sprite, green from the second sampler
+    EXPECT_EQ(rgb(img, 65, 92), 0x0000FFu);
+    EXPECT_EQ(rgb(img, 65, 42), 0xFFFFFFu);
 }
 
 }  // namespace

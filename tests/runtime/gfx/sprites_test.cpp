@@ -126,4 +126,19 @@ TEST(Sprites, RuntimeSpritesFromImagesCopiesAndDeletes) {
     EXPECT_EQ(s.add_image(rt::Image(), def), -1);
 }
 
+TEST(Sprites, FromPngFilesWithFramesAndAMissingFile) {
+    const auto dir = gfxtest::write_bundle("file");
+    Logged l;
+    rt::Sprites s(&l.log);
+    rt::SpriteImageDef def;
+    def.frames = 4;  // the 64 x 64 page as four 16 x 64 frames
+    const int sp = s.add_file((dir / "pages/Default_0.png").string(), def);
+    ASSERT_GE(sp, 0);
+    EXPECT_EQ(s.frame_count(sp), 4);
+    EXPECT_EQ(s.get(sp)->width, 16);
+    EXPECT_EQ(s.page(s.get(sp)->frames[2].page).image.at(2 * 16 + 1, 1)[2], 255);  // the blue shape
+    EXPECT_EQ(s.add_file((dir / "no_such.png").string(), def), -1);
+    EXPECT_EQ(l.lines.size(), 1u);
+}
+
 }  // namespace
