@@ -6,6 +6,7 @@
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/particle_catalogue.h"
 #include "core/save_map.h"
 #include "core/view.h"
 #include "runtime/audio/audio.h"
@@ -271,7 +272,8 @@ void main_controller::on_timer(int n) {
     game_globals& g = globals_of(G);
     switch (n) {
         case 0:
-            // The particle catalogue is defined here once it exists; until then nothing is made.
+            define_particle_catalogue(G);
+            parts_created = 1;
             break;
         case 3: {
             const int k = static_cast<int>(prefetch_restart_counter);
@@ -357,5 +359,8 @@ void main_controller::on_room_end() {
     g.car_phy_speed_x = 0;
     g.car_boost_value = 0;
     g.now_paused = 0;
+    particles_room_end(G, parts_created == 1);
     g.show_destroy_car_screen = 0;
 }
+
+void main_controller::on_draw_end() { draw_drone_destroy_sys(game()); }

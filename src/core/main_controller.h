@@ -30,6 +30,7 @@ public:
     void on_user_event(int n) override;
     void on_async(rt::AsyncKind kind, const rt::Value& reply) override;
     void on_room_end() override;
+    void on_draw_end() override;
     void on_key_press(int key) override;
     void on_key_release(int key) override;
 

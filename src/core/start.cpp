@@ -3,6 +3,7 @@
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/particle_catalogue.h"
 #include "core/view.h"
 #include "runtime/audio/audio.h"
 #include "runtime/data/files.h"
@@ -32,6 +33,7 @@ void start::on_create() {
     game_globals& g = globals_of(G);
     g.ad = 1;
     g.remote_init = 0;
+    make_drone_destroy_sys(G);
     assets_init = g.android() ? 0 : 1;
     start_optimize = 0;
     texture_prefetch_n = 0;
