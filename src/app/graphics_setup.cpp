@@ -28,6 +28,7 @@ bool attach_graphics(rt::Game& game, const Options& o) {
     }
     rt::Graphics& gfx = rt::attach_graphics(game, std::move(renderer));
     gfx.view() = rt::View{0, 0, double(def.width), double(def.height)};
+    gfx.headless = o.headless;
     for (const FrameFile& s : o.screenshots) gfx.screenshots.push_back({s.frame, s.path});
     if (const rt::Files* files = game.service<rt::Files>()) gfx.load_bundle(game, files->paths().bundle.string());
 

@@ -311,6 +311,11 @@ void GlRenderer::begin_gui() {
     targets_.clear();
     matrix_ = Matrix();
     Gl& g = *gl_;
+    if (display_unseen_) {
+        // Only the GUI's own surface drawing matters this frame; it draws over the old picture.
+        bind_target();
+        return;
+    }
     // The world picture fills the display; the GUI is drawn over it.
     enter_target(g.display.fbo, g.display.width, g.display.height, 0, 0, g.display.width, g.display.height, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -51,6 +51,9 @@ public:
     void set_display_size(int width, int height) override;
     void set_application_surface_size(int width, int height) override;
     void set_gui_size(double width, double height) override;
+    double gui_width() const override { return gui_w_; }
+    double gui_height() const override { return gui_h_; }
+    void set_display_unseen(bool unseen) override { display_unseen_ = unseen; }
     void begin_world(const View& view) override;
     void end_world() override;
     void begin_gui() override;
@@ -152,6 +155,7 @@ private:
 
     bool batching_ = true;
     bool hidden_ = false;
+    bool display_unseen_ = false;
     int display_w_ = 1280, display_h_ = 720;
     double gui_w_ = 1280, gui_h_ = 720;
     View view_;

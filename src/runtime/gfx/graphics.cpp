@@ -30,13 +30,8 @@ void Graphics::load_bundle(Game& game, const std::string& bundle_dir) {
     if (!err.empty()) game.log().warning(err);
 }
 
-void Graphics::set_gui_size(double w, double h) {
-    gui_w_ = w;
-    gui_h_ = h;
-}
-
 void Graphics::gui_to_room(double gx, double gy, double& rx, double& ry) const {
-    const double gw = gui_w_ > 0 ? gui_w_ : view_.width, gh = gui_h_ > 0 ? gui_h_ : view_.height;
+    const double gw = gui_width() > 0 ? gui_width() : view_.width, gh = gui_height() > 0 ? gui_height() : view_.height;
     rx = view_.x + gx * view_.width / gw;
     ry = view_.y + gy * view_.height / gh;
 }
@@ -102,8 +97,10 @@ void Graphics::begin_world_draw(Game&) {
 
 void Graphics::end_world_draw(Game&) { renderer_->end_world(); }
 
-void Graphics::begin_gui_draw(Game&) {
-    renderer_->set_gui_size(gui_w_ > 0 ? gui_w_ : view_.width, gui_h_ > 0 ? gui_h_ : view_.height);
+void Graphics::begin_gui_draw(Game& game) {
+    bool seen = !headless;
+    for (const ScreenshotRequest& s : screenshots) seen = seen || s.frame == static_cast<long>(game.current_frame());
+    renderer_->set_display_unseen(!seen);
     renderer_->begin_gui();
 }
 

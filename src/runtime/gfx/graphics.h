@@ -36,11 +36,12 @@ public:
     // Reads build/bundle/sprites and build/bundle/fonts; problems go to the log.
     void load_bundle(Game& game, const std::string& bundle_dir);
 
-    // Camera 0: set its position and size every frame; the GUI layer is sized to the view.
+    // Camera 0: set its position and size every frame. The GUI layer's size is the renderer's
+    // (the game sizes it to the view).
     View& view() { return view_; }
-    void set_gui_size(double w, double h);
-    double gui_width() const { return gui_w_; }
-    double gui_height() const { return gui_h_; }
+    void set_gui_size(double w, double h) { renderer_->set_gui_size(w, h); }
+    double gui_width() const { return renderer_->gui_width(); }
+    double gui_height() const { return renderer_->gui_height(); }
     // Room point of a GUI point, through camera 0.
     void gui_to_room(double gx, double gy, double& rx, double& ry) const;
 
@@ -59,6 +60,8 @@ public:
     // The instance's own sprite, frame, place, scale, angle, blend colour and alpha.
     void draw_instance(const Instance& inst);
 
+    // A headless run: the display picture is made only for the frames that are screenshot.
+    bool headless = false;
     // Test hook: throw every surface away at the end of each frame (as a lost device does).
     bool drop_surfaces_each_frame = false;
     std::vector<ScreenshotRequest> screenshots;
@@ -75,7 +78,6 @@ public:
 private:
     Renderer* renderer_;
     View view_;
-    double gui_w_ = 0, gui_h_ = 0;
     std::vector<Matrix> stack_;
     int screenshot_errors_ = 0;
     std::string last_screenshot_error_;

@@ -57,7 +57,10 @@ void RecordingRenderer::set_application_surface_size(int width, int height) {
     surfaces_[0].width = std::max(1, width);
     surfaces_[0].height = std::max(1, height);
 }
-void RecordingRenderer::set_gui_size(double, double) {}
+void RecordingRenderer::set_gui_size(double width, double height) {
+    if (width > 0) gui_w_ = width;
+    if (height > 0) gui_h_ = height;
+}
 
 void RecordingRenderer::begin_world(const View& view) {
     view_ = view;

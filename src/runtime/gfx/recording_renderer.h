@@ -57,6 +57,8 @@ public:
     void set_display_size(int width, int height) override;
     void set_application_surface_size(int width, int height) override;
     void set_gui_size(double width, double height) override;
+    double gui_width() const override { return gui_w_; }
+    double gui_height() const override { return gui_h_; }
     void begin_world(const View& view) override;
     void end_world() override;
     void begin_gui() override;
@@ -154,6 +156,7 @@ private:
     Fonts fonts_;
     std::vector<DrawCommand> commands_, last_frame_;
     View view_;
+    double gui_w_ = 1280, gui_h_ = 720;
     bool in_gui_ = false;
     BlendMode blend_ = BlendMode::normal;
     bool blending_ = true;

@@ -136,7 +136,12 @@ public:
     // The window (or offscreen picture) size; the application surface size; the GUI size.
     virtual void set_display_size(int width, int height) = 0;
     virtual void set_application_surface_size(int width, int height) = 0;
-    virtual void set_gui_size(double width, double height) = 0;
+    virtual void set_gui_size(double width, double height) = 0;  // the GUI layer's own units
+    virtual double gui_width() const = 0;
+    virtual double gui_height() const = 0;
+    // Nobody will look at this frame's display picture (a hidden window, no screenshot): the
+    // backend may skip putting the world picture on it. Surfaces are drawn as always.
+    virtual void set_display_unseen(bool unseen) {}
     virtual void begin_world(const View& view) = 0;  // targets the application surface
     virtual void end_world() = 0;
     virtual void begin_gui() = 0;                     // the application surface is shown first
