@@ -1,0 +1,193 @@
+#include "track/race_new_road.h"
+
+#include "track/road_shaders.h"
+
+#include "core/game_globals.h"
+#include "core/gfx_bridge.h"
+#include "core/utils.h"
+#include "runtime/gfx/sprites.h"
+#include "runtime/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The ground texture spans nine columns, then comes back mirrored over the next nine.
+constexpr int texture_columns = 9;
+// Segments this far left of the camera are gone.
+constexpr double removal_margin = 3100;
+constexpr int removal_check_frames = 60;
+
+}  // namespace
+
+void path_points_refresh(rt::SmoothPath* path, const rt::Value& points) {
+    if (!path) return;
+    path->clear();
+    if (const rt::ValueList* l = points.list_ptr())
+        for (const rt::Value& p : *l) path->add_point(p.at(0).num(), p.at(1).num(), 1);
+}
+
+void race_new_road::declare_fields(rt::Fields<race_new_road>& f) {
+    f.add("path_points", &race_new_road::path_points);
+    f.add("draw_shadow", &race_new_road::draw_shadow);
+    f.add("ground_sprite", &race_new_road::ground_sprite);
+    f.add("step_x_coordinates", &race_new_road::step_x_coordinates);
+    f.add("height_fixture_road", &race_new_road::height_fixture_road);
+    f.add("vertex", &race_new_road::vertex);
+    f.add("min_x", &race_new_road::min_x);
+    f.add("max_x", &race_new_road::max_x);
+    f.add("path_length", &race_new_road::path_length);
+    f.add("scale_shadow", &race_new_road::scale_shadow);
+    f.add("shadow_radius", &race_new_road::shadow_radius);
+}
+
+void race_new_road::on_create() {
+    ground_sprite = sprite_named(game(), "spr_road_ground");
+    shadow_radius = 0.127 * scale_shadow;
+    set_timer(0, 1);
+    set_timer(1, removal_check_frames);
+}
+
+void race_new_road::on_timer(int n) {
+    if (n == 0) {
+        // The generator has set the points and the shading by now.
+        x = 0;
+        y = 0;
+        path_points_refresh(&path_road, path_points);
+        vertex_refresh_path_game(draw_shadow > 0.5, true, height_fixture_road);
+        if (path_road.point_count() >= 2) {
+            min_x = path_road.point(0).x;
+            max_x = path_road.point(path_road.point_count() - 1).x;
+            path_length = path_road.length();
+        }
+    } else if (n == 1) {
+        if (max_x < globals_of(game()).cam0_x - removal_margin) {
+            destroy();
+            return;
+        }
+        set_timer(1, removal_check_frames);
+    }
+}
+
+void race_new_road::vertex_refresh_path_game(bool shade, bool physics, double o, double k) {
+    free_mesh();
+    remove_slabs();
+    const int n_points = path_road.point_count();
+    if (n_points < 2) return;  // a road needs two points; the level check reports it
+
+    rt::Renderer* r = renderer_of(game());
+    double H = 320 * k;  // the ground texture's height when there is nothing to draw with
+    double uL = 0, uR = 1, vT = 0, vB = 1;
+    if (r && ground_sprite >= 0) {
+        if (const rt::Sprite* s = r->sprites().get(ground_sprite)) H = s->height * k;
+        const rt::TextureRect t = r->sprites().texture_rect(ground_sprite, 0);
+        uL = t.u0, uR = t.u1, vT = t.v0, vB = t.v1;
+    }
+    const double W = uR - uL;
+
+    rt::PhysicsWorld* world = physics ? rt::physics_world(game()) : nullptr;
+    rt::FixtureDef slab = rt::FixtureDef::polygon({});
+    slab.group = road_collision_group;
+    slab.friction = road_friction;
+    const double D = road_slab_depth;
+
+    const double length = path_road.length();
+    const double dt = length > 0 ? 2 / length : 2;
+    const rt::PathPoint& p0 = path_road.point(0);
+    const rt::PathPoint& p1 = path_road.point(1);
+    double c = p0.x;
+    double px = p0.x, py = p0.y;
+    int m = 0;
+    bool up = true;
+    bool first = true;
+    std::vector<rt::Vertex> strip;
+    for (double t = 0; t <= 1.01; t += dt) {
+        double sx = 0, sy = 0;
+        path_road.position_at(t, sx, sy);
+        if (sx < c) continue;
+        const double yv = sy;
+        if (world) {
+            if (first) {
+                slab.points = {{sx, yv + o + D}, {sx, yv + o}};
+            } else {
+                slab.points.push_back({sx, yv + o});
+                slab.points.push_back({sx, std::max(yv, py) + o + D});
+                const rt::FixtureId id = world->bind_fixture(*this, slab);
+                if (id != rt::no_fixture) binded_list.push_back(id);
+                slab.points = {{sx, yv + o + D}, {sx, yv + o}};
+            }
+        }
+        double g = 1;
+        if (shade) {
+            const double d = first ? point_direction(p0.x, p0.y, p1.x, p1.y) : point_direction(px, py, c, yv);
+            if (d > 270) g = 1 - (360 - d) / 100;
+        }
+        const int grey = static_cast<int>(std::lround(255 * g));
+        const std::uint32_t rgba = rt::Vertex::pack(grey | grey << 8 | grey << 16, 1);
+        const float u = static_cast<float>(uL + m * W / texture_columns);
+        strip.push_back({static_cast<float>(c), static_cast<float>(yv), u, static_cast<float>(vT), rgba});
+        strip.push_back({static_cast<float>(c), static_cast<float>(yv + H), u, static_cast<float>(vB), rgba});
+        if (up) {
+            ++m;
+            if (m > texture_columns - 1) up = false;
+        } else {
+            --m;
+            if (m <= 0) up = true;
+        }
+        px = c;
+        py = yv;
+        c += step_x_coordinates;
+        first = false;
+    }
+    max_x = px;
+
+    // The strip written out as a list of triangles.
+    mesh.clear();
+    for (std::size_t i = 0; i + 2 < strip.size(); ++i) {
+        mesh.push_back(strip[i]);
+        mesh.push_back(strip[i + 1]);
+        mesh.push_back(strip[i + 2]);
+    }
+    if (r && !mesh.empty()) {
+        vertex = r->vertex_buffer_create();
+        r->vertex_buffer_write(vertex, mesh);
+        r->vertex_buffer_freeze(vertex);
+    }
+}
+
+void race_new_road::on_draw() {
+    game_globals& g = globals_of(game());
+    rt::Renderer* r = renderer_of(game());
+    if (r && vertex >= 0 && max_x >= g.cam0_x && min_x <= g.cam0_right) {
+        // The car's shadow on the road waits for the body's shadow table and its sprite; until
+        // then every device draws the plain stretched ground.
+        const int shader = road_shader(*r, road_shader_kind::strech_road);
+        r->shader_set(shader);
+        r->vertex_buffer_submit(vertex, rt::Primitive::triangle_list, r->sprite_texture(ground_sprite, 0));
+        r->shader_reset();
+    }
+    if (g.car_pos_x > min_x && g.car_pos_x < max_x && path_length > 0)
+        g.approximate_location_road_y = path_road.y_at((g.car_pos_x - min_x) / path_length) + 50;
+}
+
+void race_new_road::free_mesh() {
+    if (vertex >= 0)
+        if (rt::Renderer* r = renderer_of(game())) r->vertex_buffer_free(vertex);
+    vertex = -1;
+    mesh.clear();
+}
+
+void race_new_road::remove_slabs() {
+    if (rt::PhysicsWorld* w = rt::physics_world(game()))
+        for (rt::FixtureId id : binded_list) w->remove_fixture(id);
+    binded_list.clear();
+}
+
+void race_new_road::on_destroy() {
+    path_road.clear();
+    remove_slabs();
+    free_mesh();
+}
+
+void race_new_road::on_room_end() { on_destroy(); }

@@ -1,0 +1,11 @@
+// The road's shaders, made on first use in the renderer's shader registry.
+#pragma once
+
+namespace rt {
+class Renderer;
+}
+
+enum class road_shader_kind { strech_road };
+
+// The shader's handle, or -1 when it cannot be made (then the default shader draws the road).
+int road_shader(rt::Renderer& r, road_shader_kind kind);

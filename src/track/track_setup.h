@@ -1,0 +1,8 @@
+// The track's object classes, registered so that levels, layouts and tools can name them.
+#pragma once
+
+namespace rt {
+class Game;
+}
+
+void register_track(rt::Game& game);
