@@ -10,6 +10,8 @@
 #include "core/start.h"
 #include "core/tween_manager.h"
 #include "core/view.h"
+#include "track/track_generation.h"
+#include "track/track_setup.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
 
@@ -53,7 +55,7 @@ rt::RoomDef room(int number, const char* name, double w, double h,
 
 void add_rooms(rt::Game& game) {
     constexpr double w = 1280, h = 720;  // every room but the race room
-    game.add_room(room(rm_race_2, "rm_race_2", 1433, 805, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(rm_race_2, "rm_race_2", 1433, 805, road_room_init));
     game.add_room(room(rm_main_menu, "rm_main_menu", w, h, [](rt::Game& g) {
         setup_view(g);
         sd(g, rt::Value(rt::ValueList{"room size", g.room_width(), g.room_height()}));
@@ -93,6 +95,7 @@ void register_core(rt::Game& game) {
     add_unless_known<standin::surfaces_controller>(game);
     c.add<tween_manager>();
     c.add<mediation>();
+    register_track(game);
     add_rooms(game);
 }
 

@@ -1,10 +1,17 @@
 #include "track/track_setup.h"
 
 #include "track/race_new_road.h"
+#include "track/race_shelter.h"
+#include "track/race_standins.h"
+#include "track/track_generation.h"
 
 #include "runtime/kernel/game.h"
 
 void register_track(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
     c.add<race_new_road>();
+    c.add<race_shelter>();
+    c.add<track_generation>();
+    register_race_standins(game);
+    install_default_entry_makers(game);
 }

@@ -138,11 +138,13 @@ TEST(RaceNewRoad, FarBehindTheCameraItGoesWithItsBuffer) {
     race_new_road* r = road(t, "[[0, 500], [640, 500]]");
     t.step();
     const int buffer = r->vertex;
+    const std::vector<rt::FixtureId> slabs = r->binded_list;
+    ASSERT_FALSE(slabs.empty());
     t.glob().cam0_x = 640 + 3100 + 1;
     t.step(60);
     EXPECT_EQ(t.game.count<race_new_road>(), 0u);
     EXPECT_EQ(t.renderer->vertex_buffer_count(buffer), 0);
-    EXPECT_EQ(rt::physics_world(t.game)->fixture_count(*r), 0);
+    for (rt::FixtureId id : slabs) EXPECT_FALSE(rt::physics_world(t.game)->fixture_exists(id));
 }
 
 TEST(RaceNewRoad, ItStaysWhileTheCameraIsNear) {

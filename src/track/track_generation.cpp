@@ -1,0 +1,343 @@
+#include "track/track_generation.h"
+
+#include "track/level_entries.h"
+#include "track/level_pattern.h"
+
+#include "core/analytics.h"
+#include "core/debug_log.h"
+#include "core/game_globals.h"
+#include "core/game_setup.h"
+#include "core/gfx_bridge.h"
+#include "core/main_controller.h"
+#include "core/save_map.h"
+#include "core/view.h"
+#include "runtime/gfx/renderer.h"
+#include "runtime/gfx/sprites.h"
+#include "runtime/physics/physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double truck_x = -397.08, truck_y = 344.1;
+constexpr double room_w = 1433, room_h = 805;
+
+rt::Value& save_of(rt::Game& game) { return globals_of(game).gameProgress; }
+double save_num(rt::Game& game, std::string_view key, double fallback = 0) {
+    return save_of(game).get(key).num(fallback);
+}
+
+rt::Value row(const char* icon, double x, double y, double region) {
+    return rt::Value(rt::ValueList{icon, x, y, region});
+}
+
+// The HUD's icon rows: [icon, x, y, indicator region].
+rt::Value car_part_rows() {
+    return rt::Value(rt::ValueList{
+        row("spr_indicator_hood", 84, 17, 3),        row("spr_indicator_gun", -52, -30, 0),
+        row("spr_indicator_trunk", -46, 2, 4),       row("spr_indicator_door", 13, 5, 5),
+        row("spr_indicator_back_wheel", -75, 46, 2), row("spr_indicator_front_wheel", 87, 45, 6),
+        row("spr_indicator_front_bumper", 125, 33, 1),
+    });
+}
+
+rt::Value gun_rows() {
+    return rt::Value(rt::ValueList{
+        rt::Value(rt::ValueList{"spr_turret_gun_1", -48, 5.5}),
+        rt::Value(rt::ValueList{"spr_turret_gun_2", -49, 8.5}),
+        rt::Value(rt::ValueList{"spr_turret_gun_3", -56, 4.5}),
+    });
+}
+
+// The left edge of an instance's picture in the room (its x when it has none).
+double bbox_left(rt::Game& game, const rt::Instance& inst) {
+    if (rt::Renderer* r = renderer_of(game))
+        if (const rt::Sprite* s = r->sprites().get(inst.sprite_index); s && s->bbox_right >= s->bbox_left)
+            return inst.x + (s->bbox_left - s->xorigin) * inst.image_xscale;
+    return inst.x;
+}
+
+rt::Instance* create_named(rt::Game& game, const char* name, double x, double y, double depth) {
+    rt::Instance* inst = game.create_by_name(name, x, y, depth);
+    if (!inst) game.log().once(std::string("no_class:") + name, rt::Log::Level::error,
+                               std::string("race room: no class ") + name);
+    return inst;
+}
+
+}  // namespace
+
+void track_generation::declare_fields(rt::Fields<track_generation>& f) {
+    f.add("finish_insatnce", &track_generation::finish_insatnce);
+    f.add("zoom_in_garage", &track_generation::zoom_in_garage);
+    f.add("start_out_zoom", &track_generation::start_out_zoom);
+    f.add("draw_pause_menu_spr", &track_generation::draw_pause_menu_spr);
+    f.add("min_x_camera", &track_generation::min_x_camera);
+    f.add("pattern_map", &track_generation::pattern_map);
+    f.add("pattern_map_array_keys", &track_generation::pattern_map_array_keys);
+    f.add("pattern_map_array_keys_length", &track_generation::pattern_map_array_keys_length);
+    f.add("list_num_generated_objects", &track_generation::list_num_generated_objects);
+    f.add("generate_until_x", &track_generation::generate_until_x);
+    f.add("pos_draw_money_x", &track_generation::pos_draw_money_x);
+    f.add("pos_draw_money_y", &track_generation::pos_draw_money_y);
+    f.add("scale_draw_money", &track_generation::scale_draw_money);
+    f.add("prew_value_money", &track_generation::prew_value_money);
+    f.add("next_stage_in_coord", &track_generation::next_stage_in_coord);
+    f.add("car_part_indicator_arr", &track_generation::car_part_indicator_arr);
+    f.add("not_created", &track_generation::not_created);
+}
+
+void road_room_init(rt::Game& game) {
+    rt::WorldDef world;
+    world.pixel_to_metre = 0.016;
+    world.gravity_x = 0;
+    world.gravity_y = 31;
+    world.updates_per_second = 80;
+    rt::physics_world_create(game, world);
+    game_globals& g = globals_of(game);
+    g.cam0_x = 0;
+    g.cam0_y = 0;
+    game.set_room_size(room_w, room_h);
+    setup_view(game);
+    game.create<track_generation>(0, 0, 0);
+}
+
+void track_generation::reset_race_state() {
+    rt::Game& G = game();
+    game_globals& g = globals_of(G);
+    rt::Globals& vars = G.globals();
+    vars.set("debug_list_draw", rt::Value::list());
+    vars.set("list_events_for_show_robot", rt::Value::list());
+    vars.set("car_destroy_precent_list", rt::Value::list());
+    vars.set("map_info_car_parts_indicator", rt::Value::map());
+    vars.set("robot_show_timeout", 0);
+
+    send_event(G, "other", {"race", "level_" + rt::Value::number_text(g.level_selected), "enter"});
+    g.car_destroy = 1;
+    g.now_in_garage = 1;
+
+    const double level = g.level_selected;
+    if (save_of(G).get("need_send_level_ads_count").truthy() && level > save_num(G, "level_ads_last_sended")) {
+        send_event(G, "other", {"level_ads_count", level, "inter_counter", save_num(G, "ads_inter_counter")});
+        send_event(G, "other", {"level_ads_count", level, "reward_counter", save_num(G, "ads_reward_counter")});
+        save_of(G).as_map().set("level_ads_last_sended", level);
+        save_setting(G);
+    }
+
+    vars.set("robot_health_recover_played", 0);
+    g.obstacles_counter = 0;
+    vars.set("car_without_front_wheel", 0);
+    g.list_destroyed_object = rt::Value::list();
+    g.list_destroyed_object_cost = rt::Value::list();
+    prew_value_money = save_num(G, "money");
+}
+
+void track_generation::on_create() {
+    rt::Game& G = game();
+    game_globals& g = globals_of(G);
+    reset_race_state();
+
+    if (g.now_restart_race > 0.5) set_timer(1, 2);
+    if (save_of(G).get("player_in_learning_stage").truthy()) g.level_selected = 0;
+    G.globals().set("show_end_screen", 0);
+    const rt::Value& replies = save_of(G).get("level_reply_rate");
+    const double r = g.level_selected >= 1 ? replies.at(static_cast<std::size_t>(g.level_selected - 1)).num(0) : 0;
+    g.coef_reply_level_decrease_damage = std::clamp(1 - 0.05 * r, 0.6, 1.0);
+
+    zoom_in_garage = 1;
+    start_out_zoom = 0;
+    finish_insatnce.reset();
+    draw_pause_menu_spr = 0;
+    set_timer(0, 3);
+    g.alpha_vinyetka = 0;
+
+    // The truck and the HUD; the garage and the race start with the world paused.
+    create_named(G, "truckRace_", truck_x, truck_y, -200);
+    car_part_indicator_arr = car_part_rows();
+    if (rt::Instance* hud = create_named(G, "car_destroying_indicator", g.view_width / 2, g.view_height - 64, depth))
+        hud->set("array_draw", car_part_indicator_arr);
+    stop_physics(G);
+
+    rt::Instance* garage = create_named(G, "main_draw_garage", -200, 0, -120);
+    G.globals().set("array_guns", gun_rows());
+    min_x_camera = -200;
+    creating_btn(1);
+
+    create_named(G, "go_to_race_btn", 180, g.view_height - 100, -400);
+    create_named(G, "back_to_menu_btn", g.view_width - 75, 80, -400);
+    create_named(G, "race_pause_btn", g.view_width - 75, 80, -400);
+
+    if (rt::Instance* cam = create_named(G, "camera_controller", 0, 0, -300)) {
+        rt::Instance* truck = nullptr;
+        G.each<rt::Instance>([&](rt::Instance& i) {
+            if (!truck && i.class_name() == "truckRace_") truck = &i;
+        });
+        cam->set("target_id", truck ? static_cast<double>(truck->id()) : -1.0);
+        if (garage) {
+            min_x_camera = bbox_left(G, *garage);
+            if (rt::Instance* wall = G.find(static_cast<rt::InstanceId>(cam->get("back_wall_id").num(0))))
+                wall->x = min_x_camera;
+        }
+    }
+    create_named(G, "robot_speaker", 0, 0, -15000);
+
+    if (!load_level()) return;
+
+    place_citizens();
+    generate_road();
+
+    pos_draw_money_x = 32;
+    pos_draw_money_y = 60;
+    const double money = save_num(G, "money");
+    scale_draw_money = money > 10000000 ? 0.48 : money > 1000000 ? 0.55 : 0.7;
+
+    G.each<main_controller>([](main_controller& m) {
+        m.prefetch_restart_counter = 0;
+        m.set_timer(3, 5);
+    });
+
+    if (g.first_entrance_voice_played == 0) {
+        // The robot's intro lines wait for the robot speaker; the run counts them as heard.
+        for (const char* line : {"/intro_0_", "/intro_1_"})
+            sd(G, rt::Value(rt::ValueList{"robot line", "voiceover/starts_voice/" + g.local + line +
+                                                            std::to_string(G.random().integer(0, 3))}));
+        g.first_entrance_voice_played = 1;
+    }
+}
+
+bool track_generation::load_level() {
+    rt::Game& G = game();
+    game_globals& g = globals_of(G);
+    pattern_map = patterns_load_map(G, g.level_selected);
+    rt::ValueList keys;
+    for (const auto& [k, v] : *pattern_map.map_ptr()) keys.emplace_back(k);
+    pattern_map_array_keys_length = static_cast<double>(keys.size());
+    pattern_map_array_keys = rt::Value(std::move(keys));
+    g.track_timer_value = level_track_timer(pattern_map);
+    if (pattern_map.size() == 0) {
+        G.log().warning("level " + rt::Value::number_text(g.level_selected) + " has no data: back to the main menu");
+        G.goto_room(rm_main_menu);
+        return false;
+    }
+    // Without a shelter there is no finish to race to.
+    const rt::Value& first_finish = pattern_map.get("finish").at(0);
+    if (!first_finish.at(0).is_number() || !first_finish.at(1).is_number()) {
+        G.log().error("level " + rt::Value::number_text(g.level_selected) +
+                      " has no usable \"finish\" entry: back to the main menu");
+        G.goto_room(rm_main_menu);
+        return false;
+    }
+    rt::ValueList counters(static_cast<std::size_t>(pattern_map_array_keys_length), rt::Value(0));
+    list_num_generated_objects = rt::Value(std::move(counters));
+    generate_until_x = window_start;
+    return true;
+}
+
+void track_generation::place_citizens() {
+    rt::Game& G = game();
+    rt::Globals& vars = G.globals();
+    vars.set("now_collect_charachers", 0);
+    vars.set("charachers_nember", 0);
+    vars.set("charachers_collected", 0);
+    const rt::ValueList* citizens = pattern_map.get("charchers_city").list_ptr();
+    const entry_kind* kind = find_entry_kind("charchers_city");
+    if (citizens && !citizens->empty()) {
+        vars.set("charachers_nember", static_cast<double>(citizens->size()));
+        vars.set("now_collect_charachers", 1);
+        create_named(G, "charachers_collect", globals_of(G).view_width / 2, 140, -600);
+        if (save_num(G, "player_hear_help_charcher") == 0) {
+            sd(G, rt::Value(rt::ValueList{"robot line", "voiceover/additional_voice/" + globals_of(G).local + "/resque_0"}));
+            save_of(G).as_map().set("player_hear_help_charcher", 1);
+            save_setting(G);
+        }
+        for (const rt::Value& e : *citizens) {
+            const rt::ValueMap f = read_level_entry(*kind, e);
+            if (rt::Instance* c = create_named(G, "special_charcher", f.find("x")->num(), f.find("y")->num(),
+                                               f.find("depth")->num()))
+                c->set("type_charcher", *f.find("type_charcher"));
+        }
+    }
+    // The shelter stands from the start: the truck, the camera and the HUD rely on it.
+    finish_insatnce = generate_game_object("finish", pattern_map.get("finish").at(0));
+    globals_of(G).race_track_length = (finish_insatnce ? finish_insatnce->x : 0) - min_x_camera;
+}
+
+void track_generation::creating_btn(double create_on_start) {
+    rt::Game& G = game();
+    game_globals& g = globals_of(G);
+    struct button {
+        int stage;
+        const char* name;
+        double x, y, lock;
+        const char* log;
+    };
+    const button buttons[] = {
+        {5, "race_shield_btn", g.view_width - 115, g.view_height - 280, 0, "shield btn create"},
+        {4, "race_shoot_btn", g.view_width - 95, g.view_height, 0, "ammo btn create"},
+        {3, "race_boost_btn", 280, g.view_height + 23, 1, "boost btn create"},
+        {2, "race_jump_btn", g.view_width - 235, g.view_height, 0, "jump btn create"},
+        {1, "race_back_gas", 110, g.view_height + 23, 0, "backgas btn create"},
+    };
+    const double s = save_num(G, "player_learning_stage");
+    // Stage 5, or anything but 0 to 4, starts at the top row; 0 and 1 share the last.
+    std::size_t first = 0;
+    if (s == 4) first = 1;
+    else if (s == 3) first = 2;
+    else if (s == 2) first = 3;
+    else if (s == 0 || s == 1) first = 4;
+    for (std::size_t i = first; i < std::size(buttons); ++i) {
+        const button& b = buttons[i];
+        if (G.count_by_name(b.name) > 0) continue;
+        if (i == 0 && save_of(G).get("body").get("number").num(1) < 3) continue;
+        if (rt::Instance* inst = create_named(G, b.name, b.x, b.y, -400)) {
+            inst->set("create_on_start", create_on_start);
+            inst->set("lock_btn", b.lock);
+        }
+        sd(G, rt::Value(b.log));
+    }
+}
+
+void track_generation::on_step() {
+    if (generate_until_x - globals_of(game()).cam0_x < window_lead) {
+        generate_until_x += window_growth;
+        generate_road();
+    }
+}
+
+void track_generation::on_timer(int n) {
+    rt::Game& G = game();
+    if (n == 0) {
+        // Pieces made hidden by their own creation show from the third frame on.
+        for (const char* name : {"race_trash", "obstacle", "baks_bouncing_platform", "main_menu_shelter"})
+            if (const rt::ClassInfo* c = G.classes().find(name))
+                G.each<rt::Instance>([c](rt::Instance& i) {
+                    if (i.is_a(*c)) i.visible = true;
+                });
+        set_timer(0, 1);
+    } else if (n == 1) {
+        // A restart skips the garage: Start is pressed for the player.
+        G.each<rt::Instance>([](rt::Instance& i) {
+            if (i.class_name() != "go_to_race_btn") return;
+            i.set("lock_btn", 0);
+            i.set("mt_over", 0);
+            i.set("mt_devId_p", -1);
+            // The button's touch-pressed event comes with the touch objects of the core.
+            i.set("pressed_by_restart", 1);
+        });
+        globals_of(G).now_restart_race = 0;
+    }
+}
+
+void track_generation::on_room_end() {
+    globals_of(game()).list_only_pressed = rt::Value::list();
+    destroy();
+}
+
+void track_generation::count_not_created(const std::string& kind) {
+    rt::Value& n = not_created[kind];
+    if (n.is_none()) {
+        game().log().info("race room: \"" + kind + "\" entries are not made yet; they are counted in not_created");
+        n = 0;
+    }
+    n = n.num() + 1;
+}

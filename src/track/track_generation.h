@@ -1,0 +1,72 @@
+// track_generation: the race room's controller. It resets the race state, sets up the truck,
+// HUD, garage, buttons and camera, loads the level pattern file, places the citizens and the
+// finish shelter, and creates the level's entries inside a generation window that grows ahead
+// of the camera (track_generator.cpp).
+#pragma once
+
+#include "runtime/kernel/game.h"
+#include "runtime/kernel/ref.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+class track_generation : public rt::Instance {
+    RT_OBJECT(track_generation, rt::Instance)
+public:
+    rt::Ref<> finish_insatnce;
+    double zoom_in_garage = 1;
+    double start_out_zoom = 0;
+    double draw_pause_menu_spr = 0;
+    double min_x_camera = -200;
+    rt::Value pattern_map = rt::Value::map();
+    rt::Value pattern_map_array_keys = rt::Value::list();
+    double pattern_map_array_keys_length = 0;
+    rt::Value list_num_generated_objects = rt::Value::list();
+    double generate_until_x = 4000;
+    double pos_draw_money_x = 32, pos_draw_money_y = 60, scale_draw_money = 0.7;
+    double prew_value_money = 0;
+    double next_stage_in_coord = 0;
+    rt::Value car_part_indicator_arr = rt::Value::list();
+    // Entries of kinds the game cannot make yet, by kind: counted, each kind logged once.
+    rt::Value not_created = rt::Value::map();
+
+    static void declare_fields(rt::Fields<track_generation>& f);
+
+    void on_create() override;
+    void on_step() override;
+    void on_timer(int n) override;
+    void on_room_end() override;
+
+    // Creates the race buttons the learning stage allows that do not exist yet.
+    void creating_btn(double create_on_start = 0);
+    // Creates every entry inside the window not created yet.
+    void generate_road();
+    // Creates the object of one entry; null when the kind makes nothing (yet).
+    rt::Instance* generate_game_object(const std::string& kind, const rt::Value& entry);
+
+private:
+    // False when the level cannot be raced (the room is left for the main menu).
+    bool load_level();
+    void place_citizens();
+    void reset_race_state();
+    void count_not_created(const std::string& kind);
+};
+
+// Makes the object of one level entry; null when it makes nothing. The kinds whose objects
+// are built elsewhere register their makers here (set_entry_maker) and replace the default.
+using entry_maker = std::function<rt::Instance*(track_generation& gen, const rt::Value& entry)>;
+void set_entry_maker(rt::Game& game, const std::string& kind, entry_maker maker);
+const entry_maker* find_entry_maker(rt::Game& game, const std::string& kind);
+// The makers of the kinds this subsystem builds and of the plain kinds of the generator table.
+void install_default_entry_makers(rt::Game& game);
+
+// The creation code of the race room: the physics world, the room's size and view, and the
+// controller.
+void road_room_init(rt::Game& game);
+
+// The generation window grows by this much whenever it is less than `window_lead` ahead of
+// the camera's left edge.
+inline constexpr double window_start = 4000;
+inline constexpr double window_lead = 5000;
+inline constexpr double window_growth = 6000;
