@@ -60,9 +60,9 @@ TEST_F(Startup, AFreshSaveStartsWithTheFirstComicAndAPlayedOneWithTheMenu) {
 }
 
 TEST_F(Startup, RoomAndLevelFlagsJumpStraightToARoom) {
-    rt::Value d = run_and_dump("--room 0 --level 5");
+    rt::Value d = run_and_dump("--room 0 --level 3");
     EXPECT_EQ(d.get("room").num(), 0);
-    EXPECT_EQ(d.get("globals").get("level_selected").num(), 5);
+    EXPECT_EQ(d.get("globals").get("level_selected").num(), 3);
     EXPECT_EQ(d.get("instances").get("main_controller").num(), 1);
 }
 

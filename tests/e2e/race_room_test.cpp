@@ -1,0 +1,54 @@
+// The real program entering the race room headless: a level with its road, a level without a
+// file.
+#include "e2e/e2e_util.h"
+#include "runtime/data/json.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+struct RaceRoomRun : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("game_e2e_race_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "save");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    rt::Value run(const std::string& extra, int frames = 30) {
+        const fs::path dump = dir / "d.json";
+        const std::string f = std::to_string(frames);
+        RunResult r = run_game("--headless --save " + (dir / "save").string() + " --data " + GAME_BUNDLE_DIR +
+                                   " --frames " + f + " --dump " + f + ":" + dump.string() + " " + extra,
+                               dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        auto doc = rt::json_read(slurp(dump));
+        EXPECT_TRUE(doc) << doc.error;
+        return doc ? *doc.value : rt::Value();
+    }
+};
+
+TEST_F(RaceRoomRun, LevelOneStandsInTheGarageWithItsRoad) {
+    const rt::Value d = run("--room 0 --level 1");
+    EXPECT_EQ(d.get("room").num(), 0);
+    EXPECT_EQ(d.get("room_name").text(), "rm_race_2");
+    EXPECT_GE(d.get("instances").get("race_new_road").num(), 3);
+    EXPECT_EQ(d.get("instances").get("race_shelter").num(), 1);
+    EXPECT_EQ(d.get("instances").get("track_generation").num(), 1);
+    const rt::Value& g = d.get("globals");
+    EXPECT_GT(g.get("race_track_length").num(), 10000);
+    EXPECT_EQ(g.get("track_timer_value").num(), 100);
+    // The road under the truck in the garage.
+    EXPECT_NEAR(g.get("approximate_location_road_y").num(), 490, 1);
+}
+
+TEST_F(RaceRoomRun, ALevelWithoutAFileEndsInTheMainMenu) {
+    const rt::Value d = run("--room 0 --level 7");
+    EXPECT_EQ(d.get("room").num(), 1);
+    EXPECT_EQ(d.get("instances").get("race_new_road").num(), 0);
+}
+
+}  // namespace

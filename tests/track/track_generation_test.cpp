@@ -1,0 +1,206 @@
+// The race room: set-up, the level that cannot be raced, the generation window, the shelter.
+#include "core/fixture.h"
+#include "track/race_new_road.h"
+#include "track/race_shelter.h"
+#include "track/track_generation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using core_test::CoreGame;
+using core_test::write_file;
+
+// A piece that records when it was made, to see the window's order.
+class cliff : public rt::Instance {
+    RT_OBJECT(cliff, rt::Instance)
+public:
+    static inline std::vector<double>* made = nullptr;
+    void on_create() override {
+        if (made) made->push_back(x);
+    }
+};
+
+const char* const a_level = R"({
+"track_timer": 90,
+"roads": [[-2048, [[-2048, 440], [512, 440]], 1, 10], [512, [[512, 440], [3072, 400]], 1, 10],
+          [9000, [[9000, 400], [12000, 400]], 1, 10], [20000, [[20000, 400], [22000, 400]], 1, 10]],
+"cliff": [[100, 0, 1, 5], [4000, 0, 1, 5], [4001, 0, 1, 5], [9999, 0, 1, 5], [10000, 0, 1, 5], [9000, 0, 1, 5],
+          [10001, 0, 1, 5]],
+"obstacles": [[300, 400, "spr_box", 1, 0, 0], [500, 400, "spr_box", 1, 0, 0]],
+"mystery": [[0, 1], [2, 3]],
+"charchers_city": [[600, 400, 5, 1], [700, 400, 5, 2]],
+"finish": [[15000, 400, 50], [16000, 400, 50]]
+})";
+
+struct RaceRoom : ::testing::Test {
+    std::filesystem::path bundle = core_test::real_bundle();
+    std::unique_ptr<CoreGame> cg;
+    std::vector<double> made;
+
+    void SetUp() override { cliff::made = &made; }
+    void TearDown() override { cliff::made = nullptr; }
+
+    void level(int n, const std::string& text) {
+        write_file(bundle / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt"), text);
+    }
+    // Starts the run straight in the race room on level n, with save keys set first.
+    void enter(double n, rt::ValueMap save = {}) {
+        cg = std::make_unique<CoreGame>(bundle, core_test::temp_dir("save"));
+        cg->g().classes().add<cliff>();
+        cg->glob().room_override = 0;
+        cg->glob().level_override = n;
+        if (!save.empty()) {
+            rt::Value m = rt::Value::map();
+            for (const auto& [k, v] : save) m[k] = v;
+            rt::Files(rt::Paths{bundle, cg->save}, cg->g().log()).save_map("game.data", m);
+        }
+        cg->start();
+        cg->step_until([&] { return cg->g().room() == 0; }, 50);
+    }
+    track_generation* gen() { return cg->g().first<track_generation>(); }
+};
+
+TEST_F(RaceRoom, SetUpResetsTheRaceAndPlacesShelterAndCitizens) {
+    level(1, a_level);
+    enter(1);
+    ASSERT_EQ(cg->g().room(), 0);
+    track_generation* g = gen();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(cg->glob().track_timer_value, 90);
+    EXPECT_EQ(cg->glob().car_destroy, 1);
+    EXPECT_EQ(cg->glob().now_in_garage, 1);
+    EXPECT_EQ(cg->glob().now_paused, 1);
+    // The first finish entry only.
+    ASSERT_EQ(cg->g().count<race_shelter>(), 1u);
+    EXPECT_EQ(g->finish_insatnce->x, 15000);
+    EXPECT_EQ(cg->glob().race_track_length, 15000 - g->min_x_camera);
+    EXPECT_EQ(cg->g().count_by_name("special_charcher"), 2u);
+    EXPECT_EQ(cg->g().globals().get("charachers_nember").num(), 2);
+    EXPECT_EQ(cg->g().count_by_name("truckRace_"), 1u);
+    EXPECT_EQ(cg->g().count_by_name("camera_controller"), 1u);
+    EXPECT_EQ(cg->g().globals().get("show_end_screen").num(-1), 0);
+    EXPECT_TRUE(cg->logged(R"({"race":{"level_1":"enter"}})"));
+}
+
+TEST_F(RaceRoom, LevelsThatCannotBeRacedReturnToTheMenu) {
+    struct bad_case {
+        const char* text;  // nullptr: no file
+        const char* logged;
+    } cases[] = {
+        {nullptr, "level 7 has no data"},
+        {"", "level 7 has no data"},
+        {"{}", "level 7 has no data"},
+        {"[1, 2]", "not an object"},
+        {R"({"roads": [[0, [[0, 1], [640, 1]], 1, 10]]})", "no usable \"finish\""},
+        {R"({"finish": [7]})", "no usable \"finish\""},
+    };
+    for (const bad_case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "(no file)");
+        std::filesystem::remove(bundle / "levels" / "lvl_7_for_KV.txt");
+        if (c.text) level(7, c.text);
+        enter(7);
+        cg->step(3);
+        EXPECT_EQ(cg->g().room(), 1);
+        EXPECT_TRUE(cg->logged(c.logged));
+        EXPECT_EQ(cg->g().count<race_new_road>(), 0u);
+    }
+}
+
+TEST_F(RaceRoom, TheWindowCreatesEachKindInXOrderAndGrowsWithTheCamera) {
+    level(1, a_level);
+    enter(1);
+    track_generation* g = gen();
+    // Set-up creates up to 4000, the first update widens the window to 10000 (camera at 0).
+    EXPECT_EQ(g->generate_until_x, 4000);
+    EXPECT_EQ(made, (std::vector<double>{100, 4000}));
+    cg->step();
+    EXPECT_EQ(g->generate_until_x, 10000);
+    // 9000 stands after 10000 in its list: it comes together with it, never before.
+    EXPECT_EQ(made, (std::vector<double>{100, 4000, 4001, 9999, 10000, 9000}));
+    EXPECT_EQ(cg->g().count<race_new_road>(), 3u);
+    // Kinds not in the game yet are counted and logged once; unknown kinds make nothing.
+    EXPECT_EQ(g->not_created.get("obstacles").num(), 2);
+    EXPECT_FALSE(g->not_created.map_ptr()->contains("mystery"));
+    int said = 0;
+    for (const std::string& l : cg->log) said += l.find("\"obstacles\" entries are not made yet") != std::string::npos;
+    EXPECT_EQ(said, 1);
+
+    // The window grows at most once a frame, whenever it is less than 5000 ahead.
+    cg->glob().cam0_x = 5001;
+    cg->step();
+    EXPECT_EQ(g->generate_until_x, 16000);
+    EXPECT_EQ(made.size(), 7u);
+    EXPECT_EQ(made[6], 10001);
+    cg->glob().cam0_x = 24000;
+    cg->step();
+    EXPECT_EQ(g->generate_until_x, 22000);
+    cg->step();
+    EXPECT_EQ(g->generate_until_x, 28000);
+    EXPECT_EQ(cg->g().count<race_new_road>(), 4u);
+    // Nothing is made twice.
+    EXPECT_EQ(made.size(), 7u);
+    // Far behind the camera the roads go on their own.
+    cg->step(61);
+    EXPECT_EQ(cg->g().count<race_new_road>(), 1u);
+}
+
+TEST_F(RaceRoom, ReplaysSoftenDamageAndTheTutorialRacesLevelZero) {
+    level(1, a_level);
+    level(0, a_level);
+    struct reply_case {
+        double replies;
+        double factor;
+    } cases[] = {{0, 1}, {3, 0.85}, {12, 0.6}};
+    for (const reply_case& c : cases) {
+        enter(1, {{"level_reply_rate", rt::Value(rt::ValueList{c.replies})}});
+        EXPECT_NEAR(cg->glob().coef_reply_level_decrease_damage, c.factor, 1e-9);
+    }
+    // Every load of the save clears the tutorial flag; the run sets it.
+    cg->glob().gameProgress["player_in_learning_stage"] = 1;
+    cg->g().goto_room(0);
+    cg->step();
+    EXPECT_EQ(cg->glob().level_selected, 0);
+    EXPECT_EQ(cg->g().room(), 0);
+    EXPECT_TRUE(cg->logged(R"({"race":{"level_1":"enter"}})"));  // the level chosen is reported
+}
+
+TEST_F(RaceRoom, ShieldButtonOnlyForCarsThreeAndFour) {
+    level(1, a_level);
+    enter(1, {{"body", rt::Value(rt::ValueMap{{"number", 2}})}});
+    EXPECT_EQ(cg->g().count_by_name("race_shield_btn"), 0u);
+    EXPECT_EQ(cg->g().count_by_name("race_back_gas"), 1u);
+    enter(1, {{"body", rt::Value(rt::ValueMap{{"number", 3}})}});
+    EXPECT_EQ(cg->g().count_by_name("race_shield_btn"), 1u);
+}
+
+TEST_F(RaceRoom, CoinCounterScaleFollowsTheBalance) {
+    level(1, a_level);
+    struct money_case {
+        double money, scale;
+    } cases[] = {{1000000, 0.7}, {1000001, 0.55}, {10000001, 0.48}};
+    for (const money_case& c : cases) {
+        enter(1, {{"money", c.money}});
+        EXPECT_EQ(gen()->scale_draw_money, c.scale) << c.money;
+        EXPECT_EQ(gen()->prew_value_money, c.money);
+    }
+}
+
+TEST(RaceShelter, DigitsOfTheLevelNumber) {
+    // Level 12: two digits at min(80 / (2 w), 70 / h).
+    const double w = 40, h = 50;
+    const rt::Value d = race_shelter::layout_digits(1000, 300, 12, w, h);
+    ASSERT_EQ(d.size(), 2u);
+    const double scale = std::min(80 / (2 * w), 70 / h);
+    EXPECT_DOUBLE_EQ(d.at(0).at(3).num(), scale);
+    EXPECT_DOUBLE_EQ(d.at(0).at(0).num(), 1000 - w * scale / 2 + 5);
+    EXPECT_DOUBLE_EQ(d.at(1).at(0).num(), 1000 + w * scale / 2 + 5);
+    EXPECT_EQ(d.at(0).at(1).num(), 364);
+    EXPECT_EQ(d.at(0).at(2).num(), 1);
+    EXPECT_EQ(d.at(1).at(2).num(), 2);
+    EXPECT_EQ(race_shelter::layout_digits(0, 0, 3, 0, 0).size(), 0u);  // no digit sprite
+}
+
+}  // namespace
