@@ -119,11 +119,13 @@ struct CoreGame {
     }
 };
 
-// A bundle holding the real balance files of the source tree.
+// A bundle holding the real balance files and levels of the source tree (the race room goes
+// back to the menu on a level it cannot find).
 inline fs::path real_bundle(const std::string& tag = "bundle") {
     fs::path b = temp_dir(tag);
     for (const char* f : {"price_details.csv", "car_destroy_config.json"})
         fs::copy_file(fs::path(GAME_SOURCE_DIR) / "data" / f, b / f);
+    fs::copy(fs::path(GAME_SOURCE_DIR) / "data" / "levels", b / "levels");
     return b;
 }
 

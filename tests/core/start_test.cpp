@@ -173,12 +173,12 @@ TEST(Startup, ASecondRunOfUserEventOneCreatesNothingNew) {
 TEST(Startup, RoomOverrideJumpsStraightThereWithThePersistentObjects) {
     CoreGame cg(real_bundle(), temp_dir("save"));
     cg.glob().room_override = rm_race_2;
-    cg.glob().level_override = 7;
+    cg.glob().level_override = 3;
     cg.start();
     cg.step();
     EXPECT_EQ(cg.g().room(), rm_race_2);
     EXPECT_EQ(cg.g().count_by_name("main_controller"), 1u);
-    EXPECT_EQ(cg.glob().level_selected, 7);
+    EXPECT_EQ(cg.glob().level_selected, 3);
 }
 
 }  // namespace

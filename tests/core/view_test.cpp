@@ -25,7 +25,7 @@ TEST(View, TheRoomIsNeverCroppedAndStaysCentred) {
 }
 
 TEST(View, SetupViewWritesTheGlobalsAndTheHelpersReadThem) {
-    CoreGame cg(temp_dir("bundle"), temp_dir("save"));
+    CoreGame cg(real_bundle(), temp_dir("save"));
     game_globals& g = cg.glob();
     g.display_width = 2000;
     g.display_height = 1000;

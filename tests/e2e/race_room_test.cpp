@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace e2e;
 
 namespace {
@@ -14,7 +16,7 @@ struct RaceRoomRun : ::testing::Test {
     fs::path dir;
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("game_e2e_race_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("game_e2e_race_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
     }
