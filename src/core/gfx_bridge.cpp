@@ -1,5 +1,6 @@
 #include "core/gfx_bridge.h"
 
+#include "runtime/gfx/graphics.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/kernel/game.h"
@@ -16,6 +17,18 @@ void fit_display(rt::Game& game, double display_w, double display_h, double surf
     r->set_application_surface_size(static_cast<int>(std::lround(surface_w)),
                                     static_cast<int>(std::lround(surface_h)));
     r->set_gui_size(gui_w, gui_h);
+    // Graphics sizes the GUI layer again every frame; it must agree.
+    if (rt::Graphics* g = game.service<rt::Graphics>()) g->set_gui_size(gui_w, gui_h);
+}
+
+void set_camera_view(rt::Game& game, double x, double y, double width, double height) {
+    if (rt::Graphics* g = game.service<rt::Graphics>()) {
+        rt::View& v = g->view();
+        v.x = x;
+        v.y = y;
+        v.width = width;
+        v.height = height;
+    }
 }
 
 void prefetch_texture_group(rt::Game& game, std::string_view group) {

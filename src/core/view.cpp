@@ -31,6 +31,7 @@ void setup_view(rt::Game& game) {
     g.view_delta_h = v.y;
     // The desktop build renders at twice the window size for crisp scaling.
     const double surface_scale = g.desktop() ? 2 : 1;
+    set_camera_view(game, g.cam0_x, g.cam0_y, g.cam0_width, g.cam0_height);
     fit_display(game, g.display_width, g.display_height, g.display_width * surface_scale,
                 g.display_height * surface_scale, v.width, v.height);
 }
