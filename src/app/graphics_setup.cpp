@@ -1,5 +1,8 @@
 #include "app/graphics_setup.h"
 
+#include "runtime/anim/particles.h"
+#include "runtime/anim/sequences.h"
+#include "runtime/anim/skeletons.h"
 #include "runtime/data/files.h"
 #include "runtime/gfx/gl_renderer.h"
 #include "runtime/gfx/graphics.h"
@@ -31,6 +34,11 @@ bool attach_graphics(rt::Game& game, const Options& o) {
     gfx.headless = o.headless;
     for (const FrameFile& s : o.screenshots) gfx.screenshots.push_back({s.frame, s.path});
     if (const rt::Files* files = game.service<rt::Files>()) gfx.load_bundle(game, files->paths().bundle.string());
+
+    // Particles, skeletons and sequences draw through the same renderer.
+    game.attach(std::make_unique<rt::ParticleWorld>(game)).set_renderer(&gfx.renderer());
+    game.attach(std::make_unique<rt::SkeletonSystem>(game)).set_renderer(&gfx.renderer());
+    game.attach(std::make_unique<rt::SequenceSystem>(game)).set_renderer(&gfx.renderer());
 
     rt::InputDef idef;
     idef.poll_sdl = !o.headless;

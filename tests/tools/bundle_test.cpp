@@ -51,17 +51,21 @@ Level measure(const fs::path& ogg) {
 
 }  // namespace
 
-// Sounds never clip and are never silent. Voice lines play at twice their gain, so their peak
-// stays at half of full scale.
+// Sounds never clip and are never silent, as the game plays them. Voice lines play at twice
+// their gain, so their peak stays at half of full scale; a few sounds get a gain of their own
+// at start-up, and their files are quieter by as much.
 TEST(BundleTest, SoundsAndVoicesHaveHeadroomAndAreHeard) {
     if (!fs::is_directory(kBundle)) GTEST_SKIP() << "the bundle is not built";
+    const std::map<std::string, double> asset_gain = {{"snd_gun_shoot.ogg", 10}};
     for (const char* sub : {"sounds", "voiceover"}) {
         const bool voice = std::string(sub) == "voiceover";
         for (const auto& rel : files_under(kBundle / sub, ".ogg")) {
             const Level l = measure(kBundle / sub / rel);
             ASSERT_TRUE(l.ok) << rel << " does not decode";
-            EXPECT_LE(l.peak, voice ? 0.5 : 0.95) << rel;
-            EXPECT_GE(l.peak, voice ? 0.2 : 0.3) << rel;
+            const auto g = asset_gain.find(rel);
+            const double heard = l.peak * (g == asset_gain.end() ? 1.0 : g->second);
+            EXPECT_LE(heard, voice ? 0.5 : 0.95) << rel;
+            EXPECT_GE(heard, voice ? 0.2 : 0.3) << rel;
         }
     }
     // The race starts its music 18 s in, so the track must be well longer than that.
