@@ -72,6 +72,10 @@ void Input::key_clear(int key) {
     down_[k] = pressed_[k] = released_[k] = 0;
 }
 
+void Input::key_clear_press(int key) {
+    if (key > 0 && key < vk::key_count) pressed_[static_cast<std::size_t>(key)] = 0;
+}
+
 bool Input::any_key_down() const {
     return std::any_of(down_.begin(), down_.end(), [](std::uint8_t d) { return d != 0; });
 }

@@ -48,6 +48,9 @@ public:
     bool key_released(int key) const;
     // Forgets one key's state until it is pressed again.
     void key_clear(int key);
+    // Drops this frame's press of a key: no press event, but it stays down and its release
+    // comes as usual.
+    void key_clear_press(int key);
     bool any_key_down() const;
     int wheel() const { return wheel_; }  // + up, - down, this frame
     // Forgets the mouse button (device 0) for this frame.
