@@ -1,12 +1,18 @@
 #include "core/game_setup.h"
 
 #include "core/analytics.h"
+#include "core/bench_object.h"
+#include "core/blur_area_draw.h"
+#include "core/castomize_button.h"
+#include "core/castomize_decoration.h"
 #include "core/debug_gesture_activator.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/main_controller.h"
 #include "core/mediation.h"
 #include "core/sound_manager.h"
+#include "core/money_draw.h"
+#include "core/mt_pool.h"
 #include "core/start.h"
 #include "core/tween_manager.h"
 #include "core/view.h"
@@ -31,8 +37,6 @@ namespace standin {
     public:                                  \
         void on_create() override { persistent = true; } \
     };
-CORE_STANDIN(mtPool)
-CORE_STANDIN(blur_area_draw)
 CORE_STANDIN(surfaces_controller)
 #undef CORE_STANDIN
 }  // namespace standin
@@ -90,8 +94,12 @@ void register_core(rt::Game& game) {
     c.add<debug_gesture_activator>();
     c.add<control>();
     c.add<sound_manager>();
-    add_unless_known<standin::mtPool>(game);
-    add_unless_known<standin::blur_area_draw>(game);
+    c.add<mtPool>();
+    c.add<blur_area_draw>();
+    c.add<castomize_button>();
+    c.add<castomize_decoration>();
+    c.add<digits_drawer>();
+    c.add<bench_object>();
     add_unless_known<standin::surfaces_controller>(game);
     c.add<tween_manager>();
     c.add<mediation>();

@@ -4,8 +4,10 @@
 #include "core/balance_record.h"
 #include "core/data_files.h"
 #include "core/debug_log.h"
+#include "core/developer_keys.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/mt_pool.h"
 #include "core/particle_catalogue.h"
 #include "core/save_map.h"
 #include "core/view.h"
@@ -75,7 +77,6 @@ void resume_physics(rt::Game& game, bool quiet) {
 }
 
 void main_controller::declare_fields(rt::Fields<main_controller>& f) {
-    f.add("mt_global", &main_controller::mt_global);
     f.add("powersave_counter", &main_controller::powersave_counter);
     f.add("powersave_enable", &main_controller::powersave_enable);
     f.add("prefetch_restart_counter", &main_controller::prefetch_restart_counter);
@@ -89,7 +90,7 @@ void main_controller::declare_fields(rt::Fields<main_controller>& f) {
 void main_controller::on_create() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
-    mt_global = 1;
+    mt_global = true;  // receives every global press of the touch pool (its user event 3)
     // The gun's shot is mixed loud on purpose; positional sound is always linear and clamped.
     if (rt::Audio* a = G.service<rt::Audio>()) a->set_gain(a->find("snd_gun_shoot"), 10);
 
@@ -257,6 +258,7 @@ void main_controller::on_step() {
         }
     }
     remote_fallback_countdown();
+    developer_keys(game());
 }
 
 void main_controller::on_key_press(int key) {
@@ -361,6 +363,7 @@ void main_controller::on_room_end() {
     g.now_paused = 0;
     particles_room_end(G, parts_created == 1);
     g.show_destroy_car_screen = 0;
+    if (mtPool* pool = G.first<mtPool>()) pool->enable = true;
 }
 
 void main_controller::on_draw_end() { draw_drone_destroy_sys(game()); }

@@ -3,15 +3,14 @@
 // network, reads the remote values and resets per-room state at every room end.
 #pragma once
 
+#include "core/mt_obj.h"
 #include "runtime/kernel/game.h"
 
 #include <string_view>
 
-class main_controller : public rt::Instance {
-    RT_OBJECT(main_controller, rt::Instance)
+class main_controller : public mtObj {
+    RT_OBJECT(main_controller, mtObj)
 public:
-    // Receives every global press of the touch pool (its user event 3).
-    double mt_global = 1;
     double powersave_counter = 0;
     double powersave_enable = 0;
     double prefetch_restart_counter = 0;
