@@ -1,0 +1,116 @@
+// A bare game with the recording renderer and scripted input, for the touch pool, the buttons
+// and the drawing helpers: touches are queued and applied at the start of the next step.
+#pragma once
+
+#include "core/game_globals.h"
+#include "core/mt_obj.h"
+#include "core/mt_pool.h"
+#include "runtime/gfx/graphics.h"
+#include "runtime/gfx/image.h"
+#include "runtime/gfx/recording_renderer.h"
+#include "runtime/gfx/sprites.h"
+#include "runtime/input/input.h"
+#include "runtime/kernel/game.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace touch_test {
+
+// A touchable box that writes down every touch event it gets.
+class probe : public mtObj {
+    RT_OBJECT(probe, mtObj)
+public:
+    std::vector<std::string> events;
+    bool guarded = false;  // applies the multi-touch guard
+    void on_touch_pressed() override {
+        if (guarded && mt_guard_refuses()) return;
+        events.push_back("pressed");
+    }
+    void on_touch_released_over() override { events.push_back("released_over"); }
+    void on_touch_global_press() override { events.push_back("global_press"); }
+    void on_touch_released() override { events.push_back(mt_over ? "released(over)" : "released"); }
+    void on_key_press(int key) override { events.push_back("key " + std::to_string(key)); }
+    void on_key_release(int key) override { events.push_back("keyup " + std::to_string(key)); }
+};
+
+struct TouchGame {
+    rt::Game game;
+    rt::RecordingRenderer* rec = nullptr;
+    rt::Graphics* gfx = nullptr;
+    rt::Input* input = nullptr;
+    mtPool* pool = nullptr;
+    int box = -1;  // 100 x 100, opaque, origin at the top left
+    std::vector<rt::InputEvent> pending;
+
+    explicit TouchGame(double fps = 30) {
+        game.clock().set_simulated(true);
+        auto r = std::make_unique<rt::RecordingRenderer>(&game.log());
+        rec = r.get();
+        gfx = &game.attach(std::make_unique<rt::Graphics>(std::move(r)));
+        gfx->install(game);
+        gfx->view() = rt::View{0, 0, 1280, 720};
+        input = &game.attach(std::make_unique<rt::Input>(rt::InputDef{false}));
+        globals_of(game).view_width = 1280;
+        globals_of(game).view_height = 720;
+        for (int n : {50, 51}) {
+            rt::RoomDef room;
+            room.number = n;
+            room.name = "rm_touch_" + std::to_string(n);
+            room.width = 1280;
+            room.height = 720;
+            game.add_room(std::move(room));
+        }
+        game.set_room_speed(fps);
+        globals_of(game).coef_framerate = 30 / fps;
+        game.start(50);
+        pool = game.create<mtPool>();
+        rt::Image img(100, 100);
+        std::fill(img.pixels.begin(), img.pixels.end(), std::uint8_t{255});
+        rt::SpriteImageDef def;
+        def.name = "spr_test_box";
+        box = gfx->sprites().add_image(img, def);
+    }
+
+    template <class T = probe>
+    T* make(double x, double y, double depth = 0, bool gui = true) {
+        T* p = game.create<T>(x, y, depth);
+        p->sprite_index = box;
+        p->mt_gui = gui;
+        return p;
+    }
+
+    void queue(rt::InputEvent::Kind k, int dev, double x, double y, int key = 0) {
+        rt::InputEvent e;
+        e.kind = k;
+        e.device = dev;
+        e.x = x;
+        e.y = y;
+        e.key = key;
+        pending.push_back(e);
+    }
+    TouchGame& down(int dev, double x, double y) { queue(rt::InputEvent::Kind::down, dev, x, y); return *this; }
+    TouchGame& move(int dev, double x, double y) { queue(rt::InputEvent::Kind::move, dev, x, y); return *this; }
+    TouchGame& up(int dev, double x, double y) { queue(rt::InputEvent::Kind::up, dev, x, y); return *this; }
+    TouchGame& key(int k) { queue(rt::InputEvent::Kind::key, 0, 0, 0, k); return *this; }
+    TouchGame& keyup(int k) { queue(rt::InputEvent::Kind::keyup, 0, 0, 0, k); return *this; }
+
+    // Applies the queued events at the start of the next frame and runs it.
+    void step(int frames = 1) {
+        rt::InputScript s;
+        for (rt::InputEvent e : pending) {
+            e.frame = game.current_frame();
+            s.events.push_back(e);
+        }
+        pending.clear();
+        input->set_script(std::move(s));
+        for (int i = 0; i < frames; ++i) game.step_frame();
+    }
+};
+
+inline std::vector<std::string> ev(std::initializer_list<const char*> l) { return {l.begin(), l.end()}; }
+
+}  // namespace touch_test
