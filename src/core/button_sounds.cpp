@@ -1,6 +1,5 @@
 #include "core/button_sounds.h"
 
-#include "runtime/kernel/game.h"
+#include "core/sound_manager.h"
 
-// TODO(sound): snd_button_click as an effect through sm.play once the sound manager is in.
-void play_button_click(rt::Game&) {}
+void play_button_click(rt::Game& game) { sm(game).play("snd_button_click"); }

@@ -5,6 +5,7 @@
 #include "core/blur_area_draw.h"
 #include "core/castomize_button.h"
 #include "core/castomize_decoration.h"
+#include "core/curves.h"
 #include "core/debug_gesture_activator.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
@@ -87,6 +88,7 @@ void add_rooms(rt::Game& game) {
 
 void register_core(rt::Game& game) {
     globals_of(game);
+    curves_of(game);
     rt::ClassRegistry& c = game.classes();
     c.add<start>();
     c.add<main_controller>();

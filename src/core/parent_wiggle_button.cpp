@@ -1,6 +1,7 @@
 #include "core/parent_wiggle_button.h"
 
 #include "core/button_sounds.h"
+#include "core/curves.h"
 #include "core/game_globals.h"
 #include "runtime/anim/curve.h"
 #include "runtime/gfx/graphics.h"
@@ -8,8 +9,7 @@
 #include <algorithm>
 
 int button_release_curve(rt::Game& game) {
-    const rt::CurveLibrary* lib = game.service<rt::CurveLibrary>();
-    return lib ? lib->index_of("ac_button_release") : -1;
+    return curves_of(game).index_of("ac_button_release");
 }
 
 void parent_wiggle_button::declare_fields(rt::Fields<parent_wiggle_button>& f) {
