@@ -40,6 +40,8 @@ void parent_wiggle_button::on_step() {
         curve_pos = 0;
     } else if (curve_pos != 1) {
         curve_pos = std::clamp(curve_pos + 0.1 * globals_of(game()).coef_framerate, 0.0, 1.0);
+        // Ten steps of 0.1 fall short of 1 by a rounding error; the game counts that as 1.
+        if (curve_pos > 1 - 0.00001) curve_pos = 1;
         draw_scale = need_scale + up_scale * (1 - release_curve(curve_pos));
     }
 }

@@ -5,6 +5,8 @@
 #include "core/game_globals.h"
 #include "core/mt_obj.h"
 #include "core/mt_pool.h"
+#include "core/sound_manager.h"
+#include "runtime/audio/audio.h"
 #include "runtime/gfx/graphics.h"
 #include "runtime/gfx/image.h"
 #include "runtime/gfx/recording_renderer.h"
@@ -54,6 +56,12 @@ struct TouchGame {
         gfx->install(game);
         gfx->view() = rt::View{0, 0, 1280, 720};
         input = &game.attach(std::make_unique<rt::Input>(rt::InputDef{false}));
+        rt::AudioDef adef;
+        adef.bundle_dir = GAME_BUNDLE_DIR;
+        adef.open_device = false;
+        game.attach(std::make_unique<rt::Audio>(game, adef));
+        globals_of(game).gameProgress["effect_on"] = 1;
+        globals_of(game).gameProgress["effect_gain"] = 1;
         globals_of(game).view_width = 1280;
         globals_of(game).view_height = 720;
         for (int n : {50, 51}) {
@@ -73,6 +81,13 @@ struct TouchGame {
         rt::SpriteImageDef def;
         def.name = "spr_test_box";
         box = gfx->sprites().add_image(img, def);
+    }
+
+    // Button clicks started so far (their records stay while they sound).
+    int clicks() {
+        int n = 0;
+        for (const playing_sound& p : sm(game).list_all_sounds[sound_effects]) n += p.name == "snd_button_click";
+        return n;
     }
 
     template <class T = probe>
