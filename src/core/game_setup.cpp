@@ -15,6 +15,7 @@
 #include "core/money_draw.h"
 #include "core/mt_pool.h"
 #include "core/start.h"
+#include "core/touch_test_room.h"
 #include "core/tween_manager.h"
 #include "core/view.h"
 #include "track/track_generation.h"
@@ -107,6 +108,7 @@ void register_core(rt::Game& game) {
     c.add<mediation>();
     register_track(game);
     add_rooms(game);
+    add_touch_test_room(game);
 }
 
 int setup_game(rt::Game& game, const app::Options& o) {
