@@ -52,6 +52,7 @@ struct TouchGame {
         game.clock().set_simulated(true);
         auto r = std::make_unique<rt::RecordingRenderer>(&game.log());
         rec = r.get();
+        rec->set_application_surface_size(1280, 720);
         gfx = &game.attach(std::make_unique<rt::Graphics>(std::move(r)));
         gfx->install(game);
         gfx->view() = rt::View{0, 0, 1280, 720};
