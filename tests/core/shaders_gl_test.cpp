@@ -30,7 +30,7 @@ struct GlGame {
             return;
         }
         r = gl.get();
-        game.attach(std::make_unique<rt::Graphics>(std::move(gl))).install(game);
+        rt::attach_graphics(game, std::move(gl));
     }
 };
 

@@ -53,8 +53,7 @@ struct TouchGame {
         auto r = std::make_unique<rt::RecordingRenderer>(&game.log());
         rec = r.get();
         rec->set_application_surface_size(1280, 720);
-        gfx = &game.attach(std::make_unique<rt::Graphics>(std::move(r)));
-        gfx->install(game);
+        gfx = &rt::attach_graphics(game, std::move(r));
         gfx->view() = rt::View{0, 0, 1280, 720};
         input = &game.attach(std::make_unique<rt::Input>(rt::InputDef{false}));
         rt::AudioDef adef;
