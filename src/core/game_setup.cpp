@@ -1,4 +1,5 @@
 #include "core/game_setup.h"
+#include "vehicle/vehicle_classes.h"
 
 #include "core/analytics.h"
 #include "core/bench_object.h"
@@ -91,6 +92,7 @@ void register_core(rt::Game& game) {
     globals_of(game);
     curves_of(game);
     rt::ClassRegistry& c = game.classes();
+    register_vehicle(c);
     c.add<start>();
     c.add<main_controller>();
     c.add<metrica_controller>();

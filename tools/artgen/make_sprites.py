@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the SVG sheets and entries of the parametric sprites (digits, wheels, rims, buttons,
-logo, loading circle, truck frame, road) under art/sprites/. The SVGs are the sources the build
+logo, loading circle, road; the cars come from art/cars) under art/sprites/. The SVGs are the sources the build
 bakes; run this again after changing it and commit both. Colours and weights follow art/STYLE.md.
 
     python3 tools/artgen/make_sprites.py
@@ -255,46 +255,6 @@ def make_wheels():
                   {"group": "cars", "origin": "center", "mask": "ellipse"})
 
 
-# ---- truck frame (car 1) ------------------------------------------------------------------
-
-def make_truck():
-    lw = CAR_LINE
-    j = f'stroke="{INK}" stroke-width="{lw}" stroke-linejoin="round" stroke-linecap="round"'
-    half = f'stroke="{INK}" stroke-width="{lw / 2}" stroke-linejoin="round" stroke-linecap="round"'
-    arch = lambda cx, cy: f"M{cx - 80} 16 A80 80 0 0 1 {cx + 80} 16"
-    b = ""
-    # Chassis rail and axles behind everything.
-    b += f'<rect x="-250" y="0" width="486" height="26" rx="8" fill="{METAL_SH}" {j}/>'
-    # Cabin: roof, pillars and windows.
-    b += (f'<path d="M-44 -58 L-44 -118 Q-42 -132 -28 -132 L52 -126 Q62 -125 68 -116 L110 -58 Z" '
-          f'fill="{PAINT}" {j}/>')
-    b += (f'<path d="M-26 -64 L-26 -110 Q-25 -116 -18 -116 L22 -113 L22 -64 Z" fill="{GLASS}" {half}/>')
-    b += (f'<path d="M36 -64 L36 -112 L50 -111 Q55 -110 59 -104 L88 -64 Z" fill="{GLASS}" {half}/>')
-    b += f'<path d="M-20 -70 L-20 -104 L-8 -106" fill="none" stroke="{GLASS_HI}" stroke-width="6" stroke-linecap="round"/>'
-    # Body: bed at the back, doors in the middle, hood at the front.
-    body = ("M-276 -56 L-250 -62 L100 -64 L226 -48 Q248 -44 254 -26 L258 -4 Q258 16 238 18 "
-            "L-240 18 Q-262 16 -268 0 Z")
-    b += f'<path d="{body}" fill="{PAINT}" {j}/>'
-    # Shade band along the bottom, highlight along the top edge.
-    b += (f'<path d="M-262 -6 L252 -10 L254 -4 Q256 14 238 14 L-238 14 Q-256 12 -262 -6 Z" '
-          f'fill="{PAINT_SH}"/>')
-    b += f'<path d="M-244 -54 L96 -57 L222 -42" fill="none" stroke="{PAINT_HI}" stroke-width="6" stroke-linecap="round"/>'
-    # Wheel arches (the tyres sit in them) and seams.
-    for cx in (-145, 180):
-        b += f'<path d="{arch(cx, 23)}" fill="{RUBBER_SH}" {j}/>'
-    b += f'<path d="M-60 -58 L-60 10 M100 -62 L100 10" fill="none" {half}/>'
-    b += f'<path d="M-250 -62 L-250 -92 L-232 -92 L-232 -62" fill="{METAL}" {half}/>'
-    b += f'<rect x="-214" y="-74" width="132" height="12" rx="5" fill="{METAL}" {half}/>'
-    b += f'<rect x="6" y="-38" width="34" height="9" rx="4" fill="{METAL_SH}" {half}/>'
-    # Bumpers and lights.
-    b += f'<rect x="232" y="-6" width="32" height="20" rx="7" fill="{METAL}" {j}/>'
-    b += f'<rect x="-284" y="-10" width="26" height="20" rx="7" fill="{METAL}" {j}/>'
-    b += f'<path d="M236 -40 L252 -34 L254 -20 L238 -22 Z" fill="{GOLD_HI}" {half}/>'
-    b += f'<rect x="-274" y="-46" width="12" height="18" rx="3" fill="{STOP}" {half}/>'
-    write("cars", "spr_car_foundation_car_lvl_1", svg(600, 300, b, "-300 -150 600 300"),
-          {"group": "cars", "origin": "center", "mask": "precise"})
-
-
 # ---- road ground --------------------------------------------------------------------------
 
 def make_road():
@@ -392,6 +352,5 @@ if __name__ == "__main__":
     make_digits()
     make_buttons()
     make_wheels()
-    make_truck()
     make_road()
     make_logo()

@@ -1,0 +1,232 @@
+#include "vehicle/car.h"
+
+#include "core/game_globals.h"
+#include "core/main_controller.h"
+#include "runtime/anim/particles.h"
+#include "runtime/physics/physics.h"
+#include "vehicle/car_parts.h"
+#include "vehicle/new_wheel.h"
+#include "vehicle/race_links.h"
+#include "vehicle/truck_state.h"
+#include "vehicle/truck_tuning.h"
+
+#include <algorithm>
+#include <cmath>
+
+void car_::declare_fields(rt::Fields<car_>& f) {
+    f.add("mass", &car_::mass);
+    f.add("torque", &car_::torque);
+    f.add("wspeed", &car_::wspeed);
+    f.add("mFreq", &car_::mFreq);
+    f.add("dampRat", &car_::dampRat);
+    f.add("increment_speed", &car_::increment_speed);
+    f.add("decrement_speed", &car_::decrement_speed);
+    f.add("max_back_speed", &car_::max_back_speed);
+    f.add("motor_speed", &car_::motor_speed);
+    f.add("acting", &car_::acting);
+    f.add("current_value_boost", &car_::current_value_boost);
+    f.add("boost_decrease", &car_::boost_decrease);
+    f.add("speed_boost", &car_::speed_boost);
+    f.add("max_nitro_speed", &car_::max_nitro_speed);
+    f.add("seconds_nitro_available", &car_::seconds_nitro_available);
+    f.add("fire_nitro", &car_::fire_nitro);
+    f.add("playing_nitro_sound", &car_::playing_nitro_sound);
+    f.add("damping_speed", &car_::damping_speed);
+    f.add("left_side_load_value", &car_::left_side_load_value);
+    f.add("right_side_load_value", &car_::right_side_load_value);
+    f.add("coef_decrease_speed", &car_::coef_decrease_speed);
+    f.add("coef_wheels_lost_engine_power", &car_::coef_wheels_lost_engine_power);
+    f.add("overload_value", &car_::overload_value);
+    f.add("before_speed", &car_::before_speed);
+    f.add("landed", &car_::landed);
+    f.add("counter_enable_landed", &car_::counter_enable_landed);
+    f.add("wheels_touching_on_ground", &car_::wheels_touching_on_ground);
+    f.add("wheels_touching_on_board", &car_::wheels_touching_on_board);
+    f.add("timer_fall_game", &car_::timer_fall_game);
+    f.add("timer_fall_game_max", &car_::timer_fall_game_max);
+    f.add("max_x_race", &car_::max_x_race);
+    f.add("sheild_counter", &car_::sheild_counter);
+    f.add("sheild_max", &car_::sheild_max);
+    f.add("start_move_to_finish_garage", &car_::start_move_to_finish_garage);
+    f.add("finish_shelter", &car_::finish_shelter);
+    f.add("alpha_end_screen", &car_::alpha_end_screen);
+    f.add("started", &car_::started);
+    f.add("car_level", &car_::car_level);
+    f.add("part_creation_iteration", &car_::part_creation_iteration);
+    f.add("gun_created", &car_::gun_created);
+    f.add("texture_atlas", &car_::texture_atlas);
+    f.add("draw_smoke", &car_::draw_smoke);
+    f.add("draw_rider", &car_::draw_rider);
+    f.add("dir_rider", &car_::dir_rider);
+    f.add("color_tin_tin", &car_::color_tin_tin);
+    f.add("part_sys_cr", &car_::part_sys_cr);
+    f.add("pt_break_dust", &car_::pt_break_dust);
+    rt::FieldAccessor ls;
+    ls.name = "list_speeds";
+    ls.get = [](const rt::Instance& s) {
+        rt::ValueList out;
+        for (const auto& e : static_cast<const car_&>(s).list_speeds) out.emplace_back(rt::ValueList(e.begin(), e.end()));
+        return rt::Value(std::move(out));
+    };
+    f.table.add(std::move(ls));
+}
+
+rt::PhysicsWorld* car_::world() const { return rt::physics_world(game()); }
+
+double car_::hull_rotation() const {
+    rt::PhysicsWorld* w = world();
+    return w && w->has_body(*this) ? w->rotation(*this) : -image_angle;
+}
+
+rt::PhysPoint car_::hull_velocity() const {
+    rt::PhysicsWorld* w = world();
+    return w && w->has_body(*this) ? w->velocity(*this) : rt::PhysPoint{};
+}
+
+void car_::on_create() {
+    rt::Game& G = game();
+    game_globals& g = globals_of(G);
+    if (rt::PhysicsWorld* w = world(); w && w->has_body(*this))
+        w->set_angular_damping(*this, truck_tuning_of(G).garage_angular_damping);
+    g.sheild_activate = 0;
+    if (auto* pw = G.service<rt::ParticleWorld>()) {
+        // Both are soft puffs (the built-in sphere) with normal blending.
+        part_vihlop3 = pw->type_create();
+        if (rt::ParticleType* t = pw->type(part_vihlop3)) {
+            t->set_size(0.25, 0.35, 0.03, 0);
+            t->set_colour3(65535, 18835, 0);
+            t->set_alpha3(0.5, 0.6, 0);
+            t->set_speed(3, 4, 0, 0);
+            t->set_direction(124, 228, 0, 15);
+            t->set_gravity(0.01, 90);
+            t->set_life(5 / g.coef_framerate, 15 / g.coef_framerate);
+            t->set_orientation(0, 359, 0, 0, false);
+        }
+        pt_break_dust = pw->type_create();
+        if (rt::ParticleType* t = pw->type(pt_break_dust)) {
+            t->set_size(0.1, 0.2, 0.01, 0);
+            t->scale_x = t->scale_y = 2.5;
+            t->set_colour3(4281951, 7048596, 8421504);
+            t->set_alpha3(1, 0.75, 0);
+            t->set_speed(1.5, 2, 0, 0);
+            t->set_direction(2, 66, 0, 15);
+            t->set_gravity(0.01, 270);
+            t->set_life(35, 50);
+        }
+    }
+    current_value_boost = 0.4;
+    boost_decrease = 0.005 * g.coef_framerate;
+    g.car_pos_x = x;
+    g.car_pos_y = y;
+    g.car_phy_speed_x = 0;
+}
+
+void car_::on_destroy() {
+    rt::Game& G = game();
+    if (auto* pw = G.service<rt::ParticleWorld>()) {
+        pw->type_destroy(part_vihlop3);
+        pw->type_destroy(pt_break_dust);
+        pw->system_destroy(part_sys_cr);
+        truck_state& ts = truck_state_of(G);
+        for (double* s : {&ts.truck_moving_particle_system, &ts.truck_moving_particle_system_top_depth,
+                          &ts.car_smoke_particle_system, &ts.front_car_smoke_particle_system}) {
+            pw->system_destroy(static_cast<int>(*s));
+            *s = -1;
+        }
+    }
+    part_vihlop3 = pt_break_dust = part_sys_cr = -1;
+    truck_state_of(G).map_info_car_parts_indicator.clear();
+}
+
+void car_::on_room_end() { destroy(); }
+
+void car_::landing_signal() {
+    if (counter_enable_landed <= 0) {
+        landed = 1;
+        counter_enable_landed = 30;
+    }
+}
+
+bool car_::handles_collision_with(const rt::Instance& other) const {
+    return is_class(other, "GoalObj") || is_class(other, "race_new_road");
+}
+
+void car_::on_collision(rt::Instance& other, const rt::CollisionInfo&) {
+    if (is_class(other, "GoalObj") || is_class(other, "race_new_road")) landing_signal();
+}
+
+void car_::add_value_boost(double v) {
+    current_value_boost = std::clamp(current_value_boost + v, 0.0, 1.0);
+}
+
+std::vector<rt::Instance*> car_::parts_and_wheels() {
+    std::vector<rt::Instance*> out;
+    game().each<new_wheel>([&](new_wheel& w) { out.push_back(&w); });
+    game().each<car_parts>([&](car_parts& p) { out.push_back(&p); });
+    each_of(game(), "gun_parent", [&](rt::Instance& g) { out.push_back(&g); });
+    return out;
+}
+
+void car_::restore() {
+    rt::Game& G = game();
+    rt::PhysicsWorld* w = world();
+    if (!w) return;
+    // Obstacles within 300 px of the truck are cleared in their normal way.
+    std::vector<rt::Instance*> doomed;
+    each_of(G, "obstacle", [&](rt::Instance& o) {
+        if (std::hypot(o.x - x, o.y - y) < 300 + 150) doomed.push_back(&o);
+    });
+    for (rt::Instance* o : doomed) o->destroy();
+    each_of(G, "climbPart", [](rt::Instance& c) { c.set("start", 16); });
+    w->set_position(*this, x + 10, y - 100);
+    w->set_rotation(*this, 0);
+    w->set_angular_velocity(*this, 0);
+    for (rt::Instance* i : parts_and_wheels())
+        if (w->has_body(*i)) w->set_position(*i, x, y);
+    last_salto_created_angle = 0;
+}
+
+void car_::on_step() {
+    rt::Game& G = game();
+    game_globals& g = globals_of(G);
+    rt::PhysicsWorld* w = world();
+    if (counter_enable_landed > 0) counter_enable_landed -= 1;
+    if (start_move_to_finish_garage < 0.5) before_speed = hull_velocity().x;
+    if (sheild_counter > 0) {
+        sheild_counter -= 1;
+        if (sheild_counter <= 0) g.sheild_activate = 0;
+    }
+    const double a = std::fmod(std::fabs(hull_rotation()), 360.0);
+    if (a > 90 && a < 270) angle_counter_restore += 1;
+    else angle_counter_restore = 0;
+    if (angle_counter_restore > 90 && w) {
+        angle_counter_restore = 0;
+        restore();
+    }
+}
+
+void car_::base_end_step() {
+    rt::Game& G = game();
+    game_globals& g = globals_of(G);
+    rt::Instance* tg = first_of(G, "track_generation");
+    if (tg && num_of(tg, "start_out_zoom") > 0.5 && started < 0.5) {
+        resume_physics(G);
+        if (rt::PhysicsWorld* w = world(); w && w->has_body(*this))
+            w->set_velocity_x(*this, truck_tuning_of(G).start_speed * g.coef_framerate);
+        each_of(G, "race_UI", [](rt::Instance& b) {
+            if (num_of(&b, "to_race_btn") > 0.5 || is_class(b, "settings_btn")) return;
+            b.set("lock_btn", 0);
+            b.set("scale_to", b.get("need_scale"));
+            if (is_class(b, "race_pause_btn")) b.visible = true;
+        });
+        set_field(G, "car_destroying_indicator", "to_scale", 1);
+        tg->set("zoom_in_garage", 0);
+        started = 1;
+    }
+    const rt::PhysPoint v = hull_velocity();
+    list_speeds.push_back({std::hypot(v.x, v.y), v.x, v.y});
+    while (list_speeds.size() > 3) list_speeds.pop_front();
+    g.car_boost_value = current_value_boost;
+}
+
+void car_::on_end_step() { base_end_step(); }

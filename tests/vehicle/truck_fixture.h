@@ -1,0 +1,184 @@
+// A race room of our own for the truck: a flat test road, stand-ins for the race-room
+// controller, the garage, the camera and the brake pedal, the recording renderer with the
+// bundle's sprites, and a Start press that builds the truck as the garage's button does.
+#pragma once
+
+#include "core/game_globals.h"
+#include "core/game_setup.h"
+#include "core/main_controller.h"
+#include "garage/upgrade_model.h"
+#include "runtime/anim/particles.h"
+#include "runtime/data/files.h"
+#include "runtime/device/services.h"
+#include "runtime/gfx/recording_renderer.h"
+#include "runtime/kernel/game.h"
+#include "runtime/physics/physics.h"
+#include "vehicle/car_parts.h"
+#include "vehicle/new_wheel.h"
+#include "vehicle/truck_race.h"
+#include "vehicle/truck_state.h"
+#include "vehicle/vehicle_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace truck_test {
+
+// The road: one long flat box in the ground group, its top at y = top.
+class race_new_road : public rt::Instance {
+    RT_OBJECT(race_new_road, rt::Instance)
+public:
+    double top = 400, left = -3000, right = 30000;
+    void build() {
+        rt::PhysicsWorld* w = rt::physics_world(game());
+        rt::FixtureDef d = rt::FixtureDef::box((right - left) / 2, 200);
+        d.centre_x = (right + left) / 2 - x;
+        d.centre_y = top + 200 - y;
+        d.friction = 1;
+        d.group = 1;
+        w->bind_fixture(*this, d);
+    }
+    void on_draw() override {}
+};
+
+class track_generation : public rt::Instance {
+    RT_OBJECT(track_generation, rt::Instance)
+public:
+    double start_out_zoom = 0, zoom_in_garage = 1, finish_insatnce = 0, draw_pause_menu_spr = 0;
+    static void declare_fields(rt::Fields<track_generation>& f) {
+        f.add("start_out_zoom", &track_generation::start_out_zoom);
+        f.add("zoom_in_garage", &track_generation::zoom_in_garage);
+        f.add("finish_insatnce", &track_generation::finish_insatnce);
+        f.add("draw_pause_menu_spr", &track_generation::draw_pause_menu_spr);
+    }
+};
+
+class main_draw_garage : public rt::Instance {
+    RT_OBJECT(main_draw_garage, rt::Instance)
+public:
+    double car_num = 1, scale_garage = 0.54;
+    static void declare_fields(rt::Fields<main_draw_garage>& f) {
+        f.add("car_num", &main_draw_garage::car_num);
+        f.add("scale_garage", &main_draw_garage::scale_garage);
+    }
+};
+
+class camera_controller : public rt::Instance {
+    RT_OBJECT(camera_controller, rt::Instance)
+public:
+    double move_by_target = 0;
+    static void declare_fields(rt::Fields<camera_controller>& f) {
+        f.add("move_by_target", &camera_controller::move_by_target);
+    }
+};
+
+// What the brake pedal does to the truck each frame; `held` stands for a finger on it.
+class race_back_gas : public rt::Instance {
+    RT_OBJECT(race_back_gas, rt::Instance)
+public:
+    double mt_over = 0;
+    static void declare_fields(rt::Fields<race_back_gas>& f) { f.add("mt_over", &race_back_gas::mt_over); }
+    void on_step() override {
+        if (truckRace_* t = game().first<truckRace_>(); t && t->started > 0.5) t->pedal_motors(mt_over > 0.5);
+    }
+};
+
+struct TruckDef {
+    int car = 1, body_level = 0;
+    int wheels_level = 0, wheels_inter = 0;
+    int engine_level = 0, engine_inter = 0, nitro_level = 0, nitro_inter = 0;
+    int gun = 0, gun_level = 0;
+    double level = 1;
+    double fps = 60;
+};
+
+struct TruckGame {
+    std::unique_ptr<rt::Game> game;
+    rt::RecordingRenderer* renderer = nullptr;
+    truckRace_* truck = nullptr;
+    std::vector<std::string> log;
+    static constexpr double road_top = 400;
+
+    explicit TruckGame(const TruckDef& def = {}) {
+        game = std::make_unique<rt::Game>();
+        game->log().set_sink([this](rt::Log::Level, std::string_view line) { log.emplace_back(line); });
+        game->clock().set_simulated(true);
+        rt::ServicesDef s;
+        s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), std::filesystem::temp_directory_path() / "truck_test_save"};
+        s.device.headless = true;
+        rt::attach_services(*game, s);
+        auto rr = std::make_unique<rt::RecordingRenderer>(&game->log());
+        renderer = rr.get();
+        renderer->sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
+        game->attach<rt::Renderer>(std::move(rr));
+        auto& pw = game->attach(std::make_unique<rt::ParticleWorld>(*game));
+        pw.set_renderer(renderer);
+        game->classes().add<race_new_road>();
+        register_vehicle(game->classes());
+        game_globals& g = globals_of(*game);
+        set_room_speed(*game, def.fps);
+        g.struct_car_upgrade_config = make_car_upgrade_config();
+        g.level_selected = def.level;
+        rt::Value& save = g.gameProgress;
+        save["body"]["number"] = def.car;
+        save["body"]["level"] = def.body_level;
+        save["wheels"]["level"] = def.wheels_level;
+        save["wheels"]["intermediate"] = def.wheels_inter;
+        save["engine"]["level"] = def.engine_level;
+        save["engine"]["intermediate"] = def.engine_inter;
+        save["nitro"]["level"] = def.nitro_level;
+        save["nitro"]["intermediate"] = def.nitro_inter;
+        save["gun"]["number"] = def.gun;
+        save["gun"]["level"] = def.gun_level;
+        rt::RoomDef room;
+        room.number = rm_race_2;
+        room.name = "rm_race_2";
+        room.width = 1433;
+        room.height = 805;
+        room.creation_code = [def](rt::Game& G) {
+            rt::physics_world_create(G);
+            G.create<race_new_road>(0, 0, 0)->build();
+            G.create<track_generation>();
+            G.create<main_draw_garage>(-200, 0, -120)->car_num = def.car;
+            G.create<camera_controller>();
+            G.create<race_back_gas>();
+        };
+        game->add_room(room);
+        game->start(rm_race_2);
+        globals_of(*game).cam0_x = -2000;
+        globals_of(*game).cam0_right = 40000;
+        truck = game->create<truckRace_>(-397.08, 344.1, -200);
+    }
+
+    rt::Game& G() { return *game; }
+    game_globals& g() { return globals_of(*game); }
+    rt::PhysicsWorld& world() { return *rt::physics_world(*game); }
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) game->step_frame();
+    }
+    // The Start press as far as the truck relies on it.
+    void start_press(double px = -200, double py = 280) {
+        g().numeric_health_value = 1000;
+        first<track_generation>()->start_out_zoom = 1;
+        world().set_position(*truck, px, py);
+        truck->user_event(1);
+        truck->user_event(2);
+        truck->user_event(3);
+        truck->user_event(10);
+        truck->motor_speed = world().velocity(*truck).x;
+        first<camera_controller>()->move_by_target = 1;
+    }
+    template <class T>
+    T* first() { return game->first<T>(); }
+    int panels() { return static_cast<int>(game->count<car_parts>()); }
+    int attached_panels() {
+        int n = 0;
+        game->each<car_parts>([&](car_parts& p) { n += p.attached(); });
+        return n;
+    }
+};
+
+}  // namespace truck_test
