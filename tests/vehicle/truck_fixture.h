@@ -19,9 +19,9 @@
 #include "vehicle/truck_state.h"
 #include "vehicle/vehicle_classes.h"
 
-#include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -93,6 +93,7 @@ struct TruckDef {
     int gun = 0, gun_level = 0;
     double level = 1;
     double fps = 60;
+    std::function<void(rt::Game&)> before_start = nullptr;  // runs before the room is entered
 };
 
 struct TruckGame {
@@ -147,6 +148,7 @@ struct TruckGame {
             G.create<race_back_gas>();
         };
         game->add_room(room);
+        if (def.before_start) def.before_start(*game);
         game->start(rm_race_2);
         globals_of(*game).cam0_x = -2000;
         globals_of(*game).cam0_right = 40000;

@@ -1,5 +1,7 @@
 #include "truck_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "garage/car_tables.h"
 #include "vehicle/car_damage.h"
 
