@@ -1,5 +1,7 @@
 #include "core/developer_keys.h"
 
+#include "core/gfx_bridge.h"
+
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/main_controller.h"
@@ -20,6 +22,7 @@ void window_size(rt::Game& game, double w, double h) {
     game_globals& g = globals_of(game);
     g.display_width = w;
     g.display_height = h;
+    set_window_size(game, w, h);
     setup_view(game);
     sd(game, rt::Value(rt::ValueList{"window", w, h}));
 }

@@ -1,6 +1,8 @@
 #include "core/game_setup.h"
 #include "vehicle/vehicle_classes.h"
 
+#include "core/gfx_bridge.h"
+
 #include "core/analytics.h"
 #include "core/bench_object.h"
 #include "core/blur_area_draw.h"
@@ -81,7 +83,14 @@ void add_rooms(rt::Game& game) {
     game.add_room(room(rm_start, "rm_start", w, h, [](rt::Game& g) {
         g.random().randomize();
         setup_view(g);
-        // TODO(gfx): on the desktop build, a display wider than 1920 enlarges the window 1.5x.
+        game_globals& gl = globals_of(g);
+        double sw = 0, sh = 0;
+        if (gl.desktop() && screen_size(g, sw, sh) && sw > 1920) {
+            gl.display_width *= 1.5;
+            gl.display_height *= 1.5;
+            set_window_size(g, gl.display_width, gl.display_height);
+            setup_view(g);
+        }
         g.create<start>(g.room_width() / 2, g.room_height() / 2, -100);
     }));
 }

@@ -31,6 +31,20 @@ void set_camera_view(rt::Game& game, double x, double y, double width, double he
     }
 }
 
+void set_window_size(rt::Game& game, double width, double height) {
+    if (rt::Renderer* r = renderer_of(game))
+        r->set_window_size(static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height)));
+}
+
+bool screen_size(rt::Game& game, double& width, double& height) {
+    rt::Renderer* r = renderer_of(game);
+    int w = 0, h = 0;
+    if (!r || !r->screen_size(w, h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 void prefetch_texture_group(rt::Game& game, std::string_view group) {
     if (rt::Renderer* r = renderer_of(game)) r->prefetch_group(group);
 }

@@ -12,6 +12,9 @@ class Renderer;
 rt::Renderer* renderer_of(rt::Game& game);
 // Camera 0: the room rectangle drawn into the application surface.
 void set_camera_view(rt::Game& game, double x, double y, double width, double height);
+// The desktop window's size, and the size of the screen it is on (false without a screen).
+void set_window_size(rt::Game& game, double width, double height);
+bool screen_size(rt::Game& game, double& width, double& height);
 // Display, application surface and GUI sizes.
 void fit_display(rt::Game& game, double display_w, double display_h, double surface_w,
                  double surface_h, double gui_w, double gui_h);

@@ -212,6 +212,22 @@ void GlRenderer::finish() {
 
 // --- the frame ------------------------------------------------------------------------------
 
+void GlRenderer::set_window_size(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    if (window_) SDL_SetWindowSize(window_, width, height);
+    set_display_size(width, height);
+}
+
+bool GlRenderer::screen_size(int& width, int& height) const {
+    if (!window_ || hidden_) return false;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) != 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
 void GlRenderer::set_display_size(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);

@@ -39,6 +39,8 @@ public:
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     SDL_Window* window() const { return window_; }
+    void set_window_size(int width, int height) override;
+    bool screen_size(int& width, int& height) const override;
     std::string gl_version() const;
     // Draw calls issued since the last present (for the benchmark and tests).
     int draw_calls() const { return draw_calls_last_; }

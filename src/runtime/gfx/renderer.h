@@ -135,6 +135,10 @@ public:
     // --- the frame ------------------------------------------------------------------------
     // The window (or offscreen picture) size; the application surface size; the GUI size.
     virtual void set_display_size(int width, int height) = 0;
+    // Resizes the window (desktop); backends without one just take the new picture size.
+    virtual void set_window_size(int width, int height) { set_display_size(width, height); }
+    // The size of the screen the window is on; false when there is no screen (headless).
+    virtual bool screen_size(int& width, int& height) const { return false; }
     virtual void set_application_surface_size(int width, int height) = 0;
     virtual void set_gui_size(double width, double height) = 0;  // the GUI layer's own units
     virtual double gui_width() const = 0;
