@@ -5,6 +5,8 @@
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/utils.h"
+#include "garage/car_tables.h"
+#include "garage/upgrade_model.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/physics/physics.h"
 
@@ -44,6 +46,8 @@ void race_new_road::declare_fields(rt::Fields<race_new_road>& f) {
 
 void race_new_road::on_create() {
     ground_sprite = sprite_named(game(), "spr_road_ground");
+    shadow_sprite = sprite_named(game(), "spr_car_shadow");
+    scale_shadow = get_shadow_pos(game(), save_int(globals_of(game()).gameProgress, "body", "number")).xscale;
     shadow_radius = 0.127 * scale_shadow;
     set_timer(0, 1);
     set_timer(1, removal_check_frames);
@@ -159,16 +163,44 @@ void race_new_road::vertex_refresh_path_game(bool shade, bool physics, double o,
 void race_new_road::on_draw() {
     game_globals& g = globals_of(game());
     rt::Renderer* r = renderer_of(game());
-    if (r && vertex >= 0 && max_x >= g.cam0_x && min_x <= g.cam0_right) {
-        // The car's shadow on the road waits for the body's shadow table and its sprite; until
-        // then every device draws the plain stretched ground.
-        const int shader = road_shader(*r, road_shader_kind::strech_road);
-        r->shader_set(shader);
-        r->vertex_buffer_submit(vertex, rt::Primitive::triangle_list, r->sprite_texture(ground_sprite, 0));
-        r->shader_reset();
-    }
+    if (r && vertex >= 0 && max_x >= g.cam0_x && min_x <= g.cam0_right) draw_mesh(*r);
     if (g.car_pos_x > min_x && g.car_pos_x < max_x && path_length > 0)
         g.approximate_location_road_y = path_road.y_at((g.car_pos_x - min_x) / path_length) + 50;
+}
+
+void race_new_road::draw_mesh(rt::Renderer& r) {
+    const game_globals& g = globals_of(game());
+    const int ground = r.sprite_texture(ground_sprite, 0);
+    // The shadow costs a second texture read per pixel: slow devices and 30-fps play skip it.
+    const bool cheap = g.is_low_perfomance_device > 0.5 || std::abs(game().room_speed() - 30) < 1e-6;
+    const int shader = cheap ? -1 : road_shader(r, road_shader_kind::shadow_car_and_strach_road);
+    if (shader < 0) {
+        r.shader_set(road_shader(r, road_shader_kind::strech_road));
+        r.vertex_buffer_submit(vertex, rt::Primitive::triangle_list, ground);
+        r.shader_reset();
+        return;
+    }
+    r.shader_set(shader);
+    const float cx = static_cast<float>(g.car_pos_x / 1000), cy = static_cast<float>(g.car_pos_y / 1000);
+    const float rad = static_cast<float>(shadow_radius);
+    const float data[6] = {cx, cy, cx - rad, cx + rad, 2 * rad, static_cast<float>(1 / scale_shadow)};
+    const rt::TextureRect shadow = r.sprites().texture_rect(shadow_sprite, 0);
+    const rt::TextureRect soil = r.sprites().texture_rect(ground_sprite, 0);
+    const float uvs[4] = {static_cast<float>(shadow.u0), static_cast<float>(shadow.v0),
+                          static_cast<float>(shadow.u1 - shadow.u0), static_cast<float>(shadow.v1 - shadow.v0)};
+    const float sides[2] = {static_cast<float>((g.cam0_x - 100) / 1000), static_cast<float>((g.cam0_right + 100) / 1000)};
+    const rt::Sprite* soil_sprite = r.sprites().get(ground_sprite);
+    const float soil_v[3] = {static_cast<float>(soil.v0), static_cast<float>(soil.v1),
+                             static_cast<float>((soil_sprite ? soil_sprite->height : 0) / 1000.0)};
+    const float one = 1;
+    r.shader_set_float(r.shader_uniform(shader, "need_check"), {&one, 1});
+    r.shader_set_float_array(r.shader_uniform(shader, "shadow_data"), data);
+    r.shader_set_float(r.shader_uniform(shader, "shadow_texrure_uvs"), uvs);
+    r.shader_set_float(r.shader_uniform(shader, "u_screenSides"), sides);
+    r.shader_set_float(r.shader_uniform(shader, "u_ground"), soil_v);
+    r.texture_set_stage(r.shader_sampler(shader, "shadow_texrure"), r.sprite_texture(shadow_sprite, 0));
+    r.vertex_buffer_submit(vertex, rt::Primitive::triangle_list, ground);
+    r.shader_reset();
 }
 
 void race_new_road::free_mesh() {

@@ -24,9 +24,11 @@ public:
     int vertex = -1;  // the frozen ground mesh, -1 before it is built
     double min_x = 0, max_x = 0;
     double path_length = 1;
-    // The car's shadow on the road; the body's shadow table sets them when it is in.
+    // The car's shadow on the road, from the body's shadow table; the Start button sets them
+    // again for the body that races.
     double scale_shadow = 1;
     double shadow_radius = 0.127;
+    int shadow_sprite = -1;
 
     // The mesh as built, a triangle strip written out as a list (kept for rebuilding and tests).
     std::vector<rt::Vertex> mesh;
@@ -43,6 +45,7 @@ public:
     void vertex_refresh_path_game(bool shade, bool physics = false, double o = 0, double k = 1);
 
 private:
+    void draw_mesh(rt::Renderer& r);
     void free_mesh();
     void remove_slabs();
 };
