@@ -116,21 +116,32 @@ TEST(RaceNewRoad, ConsecutiveSegmentsLeaveNoGapInTheSlabs) {
     EXPECT_EQ(b->min_x, 640);
 }
 
-TEST(RaceNewRoad, DrawnThroughTheStretchShaderOnlyInView) {
-    TrackGame t;
-    road(t, "[[0, 500], [640, 500]]");
-    road(t, "[[5000, 500], [5640, 500]]");
-    t.step(2);
-    const int shader = t.renderer->shader_find("shd_strech_road");
-    ASSERT_GE(shader, 0);
-    int submitted = 0;
-    for (const rt::DrawCommand& c : t.renderer->commands())
-        if (c.op == "vertex_buffer") {
-            ++submitted;
-            EXPECT_EQ(c.shader, shader);
-            EXPECT_EQ(static_cast<rt::Primitive>(static_cast<int>(c.frame)), rt::Primitive::triangle_list);
-        }
-    EXPECT_EQ(submitted, 2);  // one segment, two frames
+// The shadow shader at full frame rate; the plain stretch at 30 fps and on slow devices.
+TEST(RaceNewRoad, DrawnThroughTheRoadShadersOnlyInView) {
+    struct Case {
+        double fps;
+        bool low_performance;
+        const char* shader;
+    };
+    for (const Case& k : {Case{60, false, "shd_shadow_car_and_strach_road"}, Case{30, false, "shd_strech_road"},
+                          Case{60, true, "shd_strech_road"}}) {
+        TrackGame t;
+        t.game.set_room_speed(k.fps);
+        t.glob().is_low_perfomance_device = k.low_performance ? 1 : 0;
+        road(t, "[[0, 500], [640, 500]]");
+        road(t, "[[5000, 500], [5640, 500]]");
+        t.step(2);
+        const int shader = t.renderer->shader_find(k.shader);
+        ASSERT_GE(shader, 0) << k.shader;
+        int submitted = 0;
+        for (const rt::DrawCommand& c : t.renderer->commands())
+            if (c.op == "vertex_buffer") {
+                ++submitted;
+                EXPECT_EQ(c.shader, shader) << k.shader;
+                EXPECT_EQ(static_cast<rt::Primitive>(static_cast<int>(c.frame)), rt::Primitive::triangle_list);
+            }
+        EXPECT_EQ(submitted, 2) << k.shader;  // one segment, two frames
+    }
 }
 
 TEST(RaceNewRoad, FarBehindTheCameraItGoesWithItsBuffer) {
