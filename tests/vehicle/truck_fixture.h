@@ -10,6 +10,8 @@
 #include "runtime/anim/particles.h"
 #include "runtime/data/files.h"
 #include "runtime/device/services.h"
+#include "runtime/gfx/gl_renderer.h"
+#include "runtime/gfx/graphics.h"
 #include "runtime/gfx/recording_renderer.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace truck_test {
@@ -94,11 +97,13 @@ struct TruckDef {
     double level = 1;
     double fps = 60;
     std::function<void(rt::Game&)> before_start = nullptr;  // runs before the room is entered
+    bool gl = false;  // draw with the OpenGL backend offscreen (pictures) instead of recording
 };
 
 struct TruckGame {
     std::unique_ptr<rt::Game> game;
-    rt::RecordingRenderer* renderer = nullptr;
+    rt::RecordingRenderer* renderer = nullptr;  // unless drawn with OpenGL
+    rt::Graphics* gfx = nullptr;                // only when drawn with OpenGL
     truckRace_* truck = nullptr;
     std::vector<std::string> log;
     static constexpr double road_top = 400;
@@ -111,12 +116,28 @@ struct TruckGame {
         s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), std::filesystem::temp_directory_path() / "truck_test_save"};
         s.device.headless = true;
         rt::attach_services(*game, s);
-        auto rr = std::make_unique<rt::RecordingRenderer>(&game->log());
-        renderer = rr.get();
-        renderer->sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
-        game->attach<rt::Renderer>(std::move(rr));
+        rt::Renderer* drawing = nullptr;
+        if (def.gl) {
+            rt::GlRendererDef gd;
+            gd.width = 1433;
+            gd.height = 805;
+            gd.hidden = true;
+            std::string err;
+            auto gr = rt::GlRenderer::create(gd, &game->log(), err);
+            if (!gr) throw std::runtime_error("no OpenGL: " + err);
+            gfx = &rt::attach_graphics(*game, std::move(gr));
+            gfx->load_bundle(*game, GAME_BUNDLE_DIR);
+            gfx->headless = true;
+            drawing = &gfx->renderer();
+        } else {
+            auto rr = std::make_unique<rt::RecordingRenderer>(&game->log());
+            renderer = rr.get();
+            drawing = renderer;
+            renderer->sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
+            game->attach<rt::Renderer>(std::move(rr));
+        }
         auto& pw = game->attach(std::make_unique<rt::ParticleWorld>(*game));
-        pw.set_renderer(renderer);
+        pw.set_renderer(drawing);
         game->classes().add<race_new_road>();
         register_vehicle(game->classes());
         game_globals& g = globals_of(*game);
