@@ -2,6 +2,8 @@
 
 #include "core/game_globals.h"
 #include "core/main_controller.h"
+#include "core/sound_manager.h"
+#include "runtime/audio/audio.h"
 #include "runtime/anim/particles.h"
 #include "runtime/physics/physics.h"
 #include "vehicle/car_parts.h"
@@ -135,6 +137,10 @@ void car_::on_destroy() {
         }
     }
     part_vihlop3 = pt_break_dust = part_sys_cr = -1;
+    if (rt::Audio* a = G.service<rt::Audio>()) {
+        a->stop(engine_sound);
+        a->stop(broken_engine_sound);
+    }
     truck_state_of(G).map_info_car_parts_indicator.clear();
 }
 
@@ -156,6 +162,7 @@ void car_::on_collision(rt::Instance& other, const rt::CollisionInfo&) {
 }
 
 void car_::add_value_boost(double v) {
+    if (current_value_boost < 1) sm(game()).play("snd_nitro_refill");
     current_value_boost = std::clamp(current_value_boost + v, 0.0, 1.0);
 }
 
@@ -196,6 +203,7 @@ void car_::on_step() {
         sheild_counter -= 1;
         if (sheild_counter <= 0) g.sheild_activate = 0;
     }
+    engine_pitch();
     const double a = std::fmod(std::fabs(hull_rotation()), 360.0);
     if (a > 90 && a < 270) angle_counter_restore += 1;
     else angle_counter_restore = 0;
@@ -203,6 +211,27 @@ void car_::on_step() {
         angle_counter_restore = 0;
         restore();
     }
+}
+
+void car_::engine_pitch() {
+    rt::Audio* audio = game().service<rt::Audio>();
+    if (!audio || !audio->is_playing(engine_sound)) return;
+    game_globals& g = globals_of(game());
+    rt::Random& rnd = game().random();
+    const double h = hull_velocity().x;
+    const double s = std::fabs(h) / (30 / g.coef_framerate);
+    const double pitch = 0.9 + 1.8 * s - coef_decrease - motor_decrease_pitch;
+    if (s > 0.8) counter_pitch += g.coef_framerate;
+    motor_decrease_pitch += (rnd.real(0, 0.7) - motor_decrease_pitch) * 0.3;
+    coef_decrease += (0 - coef_decrease) * 0.02;
+    // A gear-change dip after a long fast run when the speed drops.
+    if (counter_pitch > 120 && previous_speed_x_engine - h > 0.32) {
+        coef_decrease = rnd.real(0.3, 0.7);
+        counter_pitch = 0;
+    }
+    previous_speed_x_engine = h;
+    now_pitch = pitch;
+    audio->set_pitch(engine_sound, pitch);
 }
 
 void car_::base_end_step() {

@@ -4,6 +4,7 @@
 // history and the race start.
 #pragma once
 
+#include "runtime/audio/audio_handles.h"
 #include "runtime/gfx/matrix.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/world.h"
@@ -90,6 +91,9 @@ public:
     double color_tin_tin = 0xFFFFFF;
     double vihlop_n_particles = 1;
     int part_sys_cr = -1;
+    rt::VoiceId engine_sound, broken_engine_sound;
+    double now_pitch = 1;
+    double counter_pitch = 0, coef_decrease = 0, motor_decrease_pitch = 0, previous_speed_x_engine = 0;
     int part_vihlop3 = -1, pt_break_dust = -1;
 
     static void declare_fields(rt::Fields<car_>& f);
@@ -116,5 +120,6 @@ public:
 
 protected:
     void base_end_step();
+    void engine_pitch();
     std::vector<rt::Instance*> parts_and_wheels();
 };

@@ -2,6 +2,7 @@
 
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/particle_catalogue.h"
 #include "garage/upgrade_model.h"
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/renderer.h"
@@ -126,6 +127,9 @@ void new_wheel::on_end_step() {
     const double gap = w->velocity(*this).x * 1.15 * g.coef_framerate - motor;
     if (is_back > 0.5 && touching > 0.5 && gap > -20 && gap < -1 && truck_state_of(G).show_end_screen < 0.5) {
         const double tt = 1 - std::fabs(gap) / 20;
+        if (auto* pw = G.service<rt::ParticleWorld>())
+            pw->create_particles(static_cast<int>(g.drone_destroy_sys), x + 20, y + 20, particles_catalogue(G).pt_parts_sand_wheel,
+                                 static_cast<int>(tt * 20));
         rotation_angle += diff + tt * 30 * (diff > 0 ? 1 : diff < 0 ? -1 : 0);
     } else {
         rotation_angle += diff;
@@ -152,12 +156,35 @@ void new_wheel::on_end_step() {
     if (g.now_paused < 0.5) {
         rt::Instance* mud = first_of(G, "sp_dirt");
         const bool in_mud = mud && w->overlap(*this, x, y, rot, {&mud->class_info()});
+        const double c = std::fabs(w->angular_velocity(*this)) / 1500;
+        auto* pw = G.service<rt::ParticleWorld>();
+        const particle_catalogue& pc = particles_catalogue(G);
+        const int sys = t ? t->part_sys_cr : -1;
+        rt::Random& rnd = G.random();
         if (in_mud) {
             const int car = save_int(g.gameProgress, "body", "number");
             const double damp = car == 1 ? 100 : car == 2 ? 42 : car == 3 ? 34 : car == 4 ? 30 : 39;
             w->set_linear_damping(*this, damp);
+            const bool reversing = field_num(G, "race_back_gas", "mt_over") > 0.5;
+            if (pw) {
+                if (rt::ParticleType* sp = pw->type(pc.pt_dirt_splatter)) {
+                    sp->set_direction(reversing ? 30 : 112, reversing ? 68 : 150, 0, 0);
+                    sp->set_speed(10 * c, 25 * c, -0.2, 5);
+                    sp->set_life(50 * c, 80 * c);
+                }
+                const auto n = [&] { return static_cast<int>(std::lround(rnd.real(3 * c, 7.8 * c))); };
+                pw->create_particles(sys, x, y + wheel_rad, pc.pt_dirt, n());
+                pw->create_particles(sys, x, y + wheel_rad, pc.pt_dirt_splatter, n());
+            }
         } else {
             w->set_linear_damping(*this, default_linear_damping);
+            const double pressed = g.boost_pressed_counter;
+            rt::Instance* road = pw && pressed != 0 ? first_of(G, "race_new_road") : nullptr;
+            if (road && w->overlap(*this, x, y, rot, {&road->class_info()})) {
+                double n = 0.4 * c;
+                if (pressed >= 1 && pressed <= 89) n += n * 2 * (90 - pressed) / 90;  // a nitro start throws more
+                pw->create_particles(sys, x, y + wheel_rad, pc.pt_dirt_nitro, static_cast<int>(std::lround(rnd.real(n, 1.5 * n))));
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/main_controller.h"
+#include "core/sound_manager.h"
 #include "core/data_files.h"
 #include "garage/car_tables.h"
 #include "garage/upgrade_model.h"
@@ -172,6 +173,7 @@ void truckRace_::build_upgrades_and_wheels() {
         sd(G, rt::Value(std::string("truck build: ") + e.what()));
     }
 
+    engine_sound = sm(G).play("snd_car_engine", true, sound_effects, true);
     const int car = garage_car(G);
     const std::vector<car_point> P = get_wheel_positions(G, car);
     if (P.size() < 2) {

@@ -1,6 +1,9 @@
 // How the built truck moves: motors for the pedal, nitro, springs under load, ground contact
 // and air time, ramming, one-way bridge beams and the stuck timer.
 #include "core/game_globals.h"
+#include "core/particle_catalogue.h"
+#include "core/sound_manager.h"
+#include "runtime/audio/audio.h"
 #include "garage/upgrade_model.h"
 #include "runtime/anim/particles.h"
 #include "runtime/physics/physics.h"
@@ -119,11 +122,25 @@ void truckRace_::nitro_drain() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     if (acting < 0.5 || current_value_boost <= 0) return;
-    if (g.is_low_perfomance_device < 0.5)
-        if (auto* pw = G.service<rt::ParticleWorld>())
-            pw->create_particles(part_sys_cr, now_exhaust_point[0] + 8, now_exhaust_point[1], part_vihlop3,
-                                 static_cast<int>(vihlop_n_particles));
+    auto* pw = G.service<rt::ParticleWorld>();
+    const int flame = particles_catalogue(G).pt_part_car_fire_exaust;
+    if (pw && g.is_low_perfomance_device < 0.5) {
+        pw->create_particles(part_sys_cr, now_exhaust_point[0] + 8, now_exhaust_point[1], part_vihlop3,
+                             static_cast<int>(vihlop_n_particles));
+        if (fire_nitro > 0.5) pw->create_particles(part_sys_cr, now_exhaust_point[0], now_exhaust_point[1], flame, 2);
+    }
     current_value_boost = std::clamp(current_value_boost - boost_decrease, 0.0, 1.0);
+    if (current_value_boost <= 0) {
+        // The tank ran dry: the nitro button keeps the empty sound to stop it later.
+        const rt::VoiceId v = sm(G).play("snd_nitro_empty");
+        set_field(G, "race_boost_btn", "sound_empty_nitro", static_cast<double>(v.value));
+    }
+    if (fire_nitro > 0.5 && pw)
+        if (rt::ParticleType* t = pw->type(flame)) {
+            // The flame leaves backwards along the hull.
+            const double r = hull_rotation();
+            t->set_direction(170 - r, 190 - r, 0, 15);
+        }
 }
 
 void truckRace_::tar_ball_loads() {
@@ -209,8 +226,17 @@ void truckRace_::air_time() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     rt::PhysicsWorld* w = world();
-    if (wheels_touching_on_ground > 0.5) counter_car_time_in_air = 0;
-    else counter_car_time_in_air += 1;
+    if (wheels_touching_on_ground > 0.5) {
+        const double quiet = 15 / g.coef_framerate;
+        if (counter_car_time_in_air > quiet && x > 0) {
+            const rt::VoiceId v = sm(G).play("snd_car_landing");
+            if (rt::Audio* a = G.service<rt::Audio>())
+                a->set_gain(v, a->gain(v) * std::clamp((counter_car_time_in_air - quiet) / 40, 0.0, 1.0));
+        }
+        counter_car_time_in_air = 0;
+    } else {
+        counter_car_time_in_air += 1;
+    }
     const bool flipping = field_num(G, "race_jump_btn", "show_flip_btn_counter_flip") > 0;
     const bool held = field_num(G, "race_gas", "mt_over") > 0.5 || field_num(G, "race_back_gas", "mt_over") > 0.5 ||
                       flipping || wheels_touching_on_ground > 0.5 || g.now_paused > 0.5;

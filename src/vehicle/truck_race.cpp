@@ -2,6 +2,9 @@
 
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/particle_catalogue.h"
+#include "core/sound_manager.h"
+#include "runtime/audio/audio.h"
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
@@ -56,8 +59,12 @@ void truckRace_::on_create() {
         truck_state& ts = truck_state_of(G);
         ts.car_smoke_particle_system = pw->system_create(depth, false);
         ts.front_car_smoke_particle_system = pw->system_create(depth, false);
-        ts.pe_part_car_fire = pw->emitter_create(static_cast<int>(g.drone_destroy_sys));
+        ts.pe_part_car_fire = pw->emitter_create(particles_catalogue(G).obstacle_destroy_sys);
     }
+    // The broken engine runs silent from the start; its gain follows the damage.
+    broken_engine_sound = sm(G).play("snd_car_engine_broken", true, sound_effects, true, false, 0, 8, true);
+    if (rt::Audio* a = G.service<rt::Audio>()) a->set_gain(broken_engine_sound, 0);
+    truck_state_of(G);  // the truck's globals are known by name from now on
     matrix_transform_coords_car = rt::Matrix::build(x, y, image_angle, image_xscale, image_yscale);
     for (int k = 0; k < 12; ++k) {
         const double sx = 260 * std::cos(15 * k * deg), sy = 170 * std::sin(15 * k * deg);
@@ -72,6 +79,7 @@ void truckRace_::on_create() {
 
 void truckRace_::on_destroy() {
     rt::Game& G = game();
+    if (auto* pw = G.service<rt::ParticleWorld>()) pw->emitter_destroy(static_cast<int>(truck_state_of(G).pe_part_car_fire));
     if (rt::Renderer* r = renderer_of(G)) r->surface_free(texture_atlas);
     texture_atlas = -1;
     if (rt::PhysicsWorld* w = world())
@@ -95,7 +103,21 @@ bool truckRace_::handles_collision_with(const rt::Instance& other) const {
     return Super::handles_collision_with(other);
 }
 
-void truckRace_::on_collision(rt::Instance& other, const rt::CollisionInfo& c) { Super::on_collision(other, c); }
+void truckRace_::on_collision(rt::Instance& other, const rt::CollisionInfo& c) {
+    Super::on_collision(other, c);
+    rt::Game& G = game();
+    const double h = globals_of(G).health_precent;
+    if (!is_class(other, "race_new_road") || h <= 0.02 || h >= 0.2) return;
+    // Sparks under a badly damaged truck that scrapes the road the right way up.
+    const double a = std::fmod(std::fabs(hull_rotation()), 360.0) + 90;
+    if (G.random().integer(-100, 5) >= 1 && a > 45 && a < 135)
+        if (auto* pw = G.service<rt::ParticleWorld>()) {
+            double sx = sparks_under_car_pos[0], sy = sparks_under_car_pos[1];
+            matrix_transform_coords_car.apply(sx, sy);
+            pw->create_particles(static_cast<int>(truck_state_of(G).front_car_smoke_particle_system), sx, sy,
+                                 particles_catalogue(G).pt_sparks_under_car, 15);
+        }
+}
 
 void truckRace_::on_begin_step() {
     rt::Game& G = game();
@@ -111,6 +133,13 @@ void truckRace_::on_begin_step() {
         const double t = g.alpha_vinyetka * 0.8;
         const int gb = static_cast<int>(std::lround(255 * (1 - t)));
         color_tin_tin = 255 + (gb << 8) + (gb << 16);
+    }
+    if (rt::Audio* a = G.service<rt::Audio>()) {
+        const rt::Value& save = g.gameProgress;
+        double gain = (1 - coef_decrease_speed) * 3 * save.get("effect_gain").num(1) * save.get("effect_on").num(1);
+        if (truck_state_of(G).show_end_screen > 0.5 || g.show_destroy_car_screen > 0.5) gain = 0;
+        a->set_gain(broken_engine_sound, std::clamp(gain, 0.0, 3.0));
+        a->set_pitch(broken_engine_sound, std::clamp(now_pitch / 2, 0.0, 3.0));
     }
     nitro_push();
 }
@@ -144,6 +173,7 @@ void truckRace_::on_end_step() {
     rt::Game& G = game();
     publish_state();
     tar_ball_loads();
+    if (rt::Audio* a = G.service<rt::Audio>()) a->set_listener(x, y);
     ground_contact();
     base_end_step();
     const double r = hull_rotation();
@@ -157,6 +187,11 @@ void truckRace_::on_end_step() {
         pw->system_position(static_cast<int>(ts.truck_moving_particle_system_top_depth), x, y);
     }
     air_time();
+    if (auto* pw = G.service<rt::ParticleWorld>())
+        if (rt::ParticleType* sand = pw->type(particles_catalogue(G).pt_parts_sand_wheel)) {
+            const double d = -r - 180;
+            sand->set_direction(d, d, 0, -10);
+        }
     rt::Renderer* rd = renderer_of(G);
     if (rd && !rd->surface_exists(texture_atlas)) user_event(10);
     ramming();
@@ -191,6 +226,29 @@ void truckRace_::on_draw() {
         d.y = py;
         d.xscale = 1.5;
         rd->draw_sprite(d);
+        if (pw && g.is_low_perfomance_device < 0.5) {
+            const particle_catalogue& pc = particles_catalogue(G);
+            const truck_state& ts = truck_state_of(G);
+            const int back = static_cast<int>(ts.car_smoke_particle_system);
+            pw->create_particles(back, px, py, pc.pt_part_destroy_truck_engine, 3);
+            pw->create_particles(back, px, py, pc.pt_part_engine_destroy_flare, 2);
+            for (int k = 1; k <= 3; ++k) {
+                const double limit = k == 1 ? 0.35 : k == 2 ? 0.2 : 0.5;
+                if (g.health_precent >= limit) continue;
+                double qx = smoke_points[static_cast<std::size_t>(k)][0], qy = smoke_points[static_cast<std::size_t>(k)][1];
+                m.apply(qx, qy);
+                const int sys = k == 3 ? static_cast<int>(ts.front_car_smoke_particle_system) : back;
+                pw->create_particles(sys, qx, qy, pc.pt_part_destroy_truck_engine_small, 3);
+                pw->create_particles(sys, qx, qy, pc.pt_part_engine_destroy_flare_small, 2);
+            }
+            if (g.health_precent < 0.17) {
+                const int e = static_cast<int>(ts.pe_part_car_fire);
+                const double hw = 160 * image_xscale, hh = 60 * image_yscale;
+                pw->emitter_region(e, {x - hw, x + hw, y - hh, y + hh, rt::EmitterShape::rectangle,
+                                       rt::EmitterDistribution::inverse_gaussian});
+                pw->emitter_burst(e, pc.pt_part_car_fire, 10);
+            }
+        }
         const int frames = plume.index >= 0 ? rd->sprites().frame_count(plume.index) : 1;
         smoke_image_index = smoke_image_index < frames ? smoke_image_index + g.coef_framerate : 0;
     }

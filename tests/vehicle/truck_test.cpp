@@ -299,3 +299,80 @@ TEST(TruckWreck, PanelsAndWheelsComeLooseAndTheDriverWalksOff) {
     EXPECT_EQ(rider->get("end_screen_created").num(), 1);
     EXPECT_EQ(t.truck->alpha_end_screen, 0.4);
 }
+
+namespace {
+
+class big_black_ball : public rt::Instance {
+    RT_OBJECT(big_black_ball, rt::Instance)
+public:
+    double joint = 1, progress_up = 1;
+    static void declare_fields(rt::Fields<big_black_ball>& f) {
+        f.add("joint", &big_black_ball::joint);
+        f.add("progress_up", &big_black_ball::progress_up);
+    }
+};
+
+}  // namespace
+
+TEST(TruckDriving, TarBallsWeighOnTheirSideAndEightStopTheDrive) {
+    TruckGame t({.car = 1});
+    t.start_press();
+    t.step(5);
+    t.G().create<big_black_ball>(t.truck->x + 100, t.truck->y);
+    t.step();
+    EXPECT_NEAR(t.truck->damping_speed, 0.875, 1e-9);
+    EXPECT_NEAR(t.truck->right_side_load_value, 1 - 1.0 / 6, 1e-9);
+    EXPECT_EQ(t.truck->left_side_load_value, 1);
+    for (int i = 0; i < 7; ++i) t.G().create<big_black_ball>(t.truck->x - 100, t.truck->y);
+    t.step();
+    EXPECT_EQ(t.truck->damping_speed, 0);
+    EXPECT_EQ(t.truck->left_side_load_value, 0);
+}
+
+TEST(TruckDriving, NitroDrainsInTheAirWithoutPushingAndRefillsToFull) {
+    TruckGame t({.car = 1, .fps = 30});
+    t.start_press();
+    t.step(20);
+    t.world().set_position(*t.truck, t.truck->x, -3000);  // high above the road
+    t.G().each<new_wheel>([&](new_wheel& w) { t.world().set_position(w, w.x, -3000); });
+    t.step();
+    t.truck->acting = 1;
+    t.truck->current_speed_boost = 0;
+    const double tank = t.truck->current_value_boost;
+    const double vx = t.world().velocity(*t.truck).x;
+    t.step();
+    EXPECT_NEAR(t.truck->current_value_boost, tank - t.truck->boost_decrease, 1e-12);
+    EXPECT_EQ(t.truck->current_speed_boost, 0);
+    EXPECT_LE(t.world().velocity(*t.truck).x, vx + 1e-6);
+    t.truck->add_value_boost(0.3);
+    t.truck->add_value_boost(5);
+    EXPECT_EQ(t.truck->current_value_boost, 1);
+}
+
+TEST(TruckDriving, UpsideDownForNinetyFramesPutsItBackOnItsWheels) {
+    TruckGame t({.car = 2, .fps = 30});
+    t.start_press();
+    t.step(10);
+    int restored_at = -1;
+    for (int i = 1; i <= 120 && restored_at < 0; ++i) {
+        t.world().set_rotation(*t.truck, 180);
+        t.world().set_angular_velocity(*t.truck, 0);
+        t.step();
+        if (std::fabs(t.world().rotation(*t.truck)) < 1) restored_at = i;
+    }
+    EXPECT_EQ(restored_at, 91);
+}
+
+TEST(TruckDriving, GroundContactSetsLandedAtMostOncePerThirtyFrames) {
+    TruckGame t({.car = 1});
+    t.truck->landed = 0;
+    t.truck->landing_signal();
+    EXPECT_EQ(t.truck->landed, 1);
+    t.truck->landed = 0;
+    t.step(10);
+    t.truck->landing_signal();
+    EXPECT_EQ(t.truck->landed, 0);
+    t.step(21);
+    t.truck->landing_signal();
+    EXPECT_EQ(t.truck->landed, 1);
+}
