@@ -25,6 +25,8 @@ bool attach_platform(rt::Game& game, const Options& o) {
     def.device.language = o.lang;
     // Nobody is there to press an advert's close button in a headless run.
     def.ads.auto_close_seconds = o.headless ? 1 : -1;
+    // The game's `send_event` echoes every event to its own debug log already.
+    def.analytics_echo = false;
     rt::attach_services(game, def);
 
     rt::AudioDef audio;
