@@ -25,6 +25,7 @@
 #include "track/track_setup.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
+#include "vehicle/race_setup.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void register_core(rt::Game& game) {
     add_unless_known<standin::surfaces_controller>(game);
     c.add<tween_manager>();
     c.add<mediation>();
+    register_race(game);  // before the track, whose stand-ins fill only the gaps
     register_track(game);
     add_rooms(game);
     add_touch_test_room(game);

@@ -1,0 +1,52 @@
+// Finding the race room's objects by class name: the race controls meet objects that other
+// parts of the game make (the race-room controller, the truck, enemies), and work with
+// whichever of them exist.
+#pragma once
+
+#include "runtime/kernel/game.h"
+
+#include <string_view>
+
+namespace race {
+
+// The instance's class is `name` or descends from a class of that name.
+inline bool is_class(const rt::Instance& inst, std::string_view name) {
+    for (const rt::ClassInfo* c = &inst.class_info(); c; c = c->parent)
+        if (c->name == name) return true;
+    return false;
+}
+
+// The first live instance of the class (or of a descendant), or null.
+inline rt::Instance* first_of(rt::Game& game, std::string_view name) {
+    rt::Instance* found = nullptr;
+    game.each<rt::Instance>([&](rt::Instance& i) {
+        if (!found && is_class(i, name)) found = &i;
+    });
+    return found;
+}
+
+inline bool exists(rt::Game& game, std::string_view name) { return game.count_by_name(name) > 0; }
+
+template <class F>
+void each_of(rt::Game& game, std::string_view name, F&& f) {
+    game.each<rt::Instance>([&](rt::Instance& i) {
+        if (is_class(i, name)) f(i);
+    });
+}
+
+// An instance a field refers to by id (fields hold ids as numbers), or null.
+inline rt::Instance* by_id(rt::Game& game, const rt::Value& id) {
+    const double n = id.num(0);
+    return n > 0 ? game.find(static_cast<rt::InstanceId>(n)) : nullptr;
+}
+
+inline double num(const rt::Instance* inst, std::string_view field, double fallback = 0) {
+    return inst ? inst->get(field).num(fallback) : fallback;
+}
+
+// A global by name, as a number (the fallback when it is not set).
+inline double gnum(rt::Game& game, std::string_view name, double fallback = 0) {
+    return game.globals().num(name, fallback);
+}
+
+}  // namespace race

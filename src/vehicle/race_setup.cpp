@@ -1,0 +1,9 @@
+#include "vehicle/race_setup.h"
+
+#include "runtime/kernel/game.h"
+#include "vehicle/camera_controller.h"
+
+void register_race(rt::Game& game) {
+    rt::ClassRegistry& c = game.classes();
+    c.add<camera_controller>();
+}
