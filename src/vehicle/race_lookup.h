@@ -40,6 +40,12 @@ inline rt::Instance* by_id(rt::Game& game, const rt::Value& id) {
     return n > 0 ? game.find(static_cast<rt::InstanceId>(n)) : nullptr;
 }
 
+// The player's truck (any car_), or null.
+inline rt::Instance* truck_of(rt::Game& game) {
+    rt::Instance* t = first_of(game, "car_");
+    return t ? t : first_of(game, "truckRace_");
+}
+
 inline double num(const rt::Instance* inst, std::string_view field, double fallback = 0) {
     return inst ? inst->get(field).num(fallback) : fallback;
 }

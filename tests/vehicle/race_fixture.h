@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/game_globals.h"
+#include "core/game_setup.h"
+#include "runtime/audio/audio.h"
 #include "runtime/gfx/recording_renderer.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
@@ -48,7 +50,9 @@ struct RaceGame {
     rt::RecordingRenderer* renderer = nullptr;
     std::vector<std::string> log;
 
-    explicit RaceGame(bool with_physics = true) {
+    rt::Audio* audio = nullptr;
+
+    explicit RaceGame(bool with_physics = true, bool with_audio = false) {
         game.log().set_sink([this](rt::Log::Level, std::string_view l) { log.emplace_back(l); });
         auto r = std::make_unique<rt::RecordingRenderer>(&game.log());
         r->sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
@@ -73,6 +77,20 @@ struct RaceGame {
             w.gravity_y = 0;
             rt::physics_world_create(game, w);
         }
+        if (with_audio) {
+            game.clock().set_simulated(true);
+            rt::AudioDef def;
+            def.bundle_dir = GAME_BUNDLE_DIR;
+            def.open_device = false;
+            audio = &game.attach(std::make_unique<rt::Audio>(game, def));
+            g.gameProgress["effect_on"] = 1;
+            g.gameProgress["effect_gain"] = 1;
+        }
+        rt::RoomDef room;
+        room.number = rm_race_2;
+        room.name = "rm_race_2";
+        game.add_room(std::move(room));
+        game.start(rm_race_2);
     }
     game_globals& glob() { return globals_of(game); }
     void step(int frames = 1) {

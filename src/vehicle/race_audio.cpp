@@ -1,0 +1,41 @@
+#include "vehicle/race_audio.h"
+
+#include "core/debug_log.h"
+#include "core/sound_manager.h"
+#include "runtime/audio/audio.h"
+#include "runtime/kernel/game.h"
+
+namespace race {
+
+bool voice_playing(rt::Game& game, rt::VoiceId voice) {
+    rt::Audio* a = game.service<rt::Audio>();
+    return a && voice && a->is_playing(voice);
+}
+
+void stop_voice(rt::Game& game, rt::VoiceId& voice) {
+    if (rt::Audio* a = game.service<rt::Audio>(); a && voice) a->stop(voice);
+    voice = rt::VoiceId{};
+}
+
+void set_voice_gain(rt::Game& game, rt::VoiceId voice, double gain, double seconds) {
+    if (rt::Audio* a = game.service<rt::Audio>(); a && voice) a->set_gain(voice, gain, seconds);
+}
+
+rt::VoiceId play_effect(rt::Game& game, std::string_view sound, bool loop, double priority) {
+    return sm(game).play(sound, true, sound_effects, loop, false, 0, priority);
+}
+
+void pause_all_sound(rt::Game& game) {
+    if (rt::Audio* a = game.service<rt::Audio>()) a->pause_all();
+}
+
+void resume_all_sound(rt::Game& game) {
+    if (rt::Audio* a = game.service<rt::Audio>()) a->resume_all();
+}
+
+void show_robot(rt::Game& game, const std::string& path) {
+    // The robot companion comes with the screens; until then the line is only logged.
+    sd(game, rt::Value(rt::ValueList{"robot line", path}));
+}
+
+}  // namespace race
