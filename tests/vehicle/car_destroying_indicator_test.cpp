@@ -134,14 +134,14 @@ TEST_F(Hud, WreckOpensTheRepairOfferOrLosesFarFromHelp) {
         rg.game.each<reward_health_get_bg>([](rt::Instance& i) { i.destroy(); });
         rg.game.each<box_bonus>([](rt::Instance& i) { i.destroy(); });
         if (c.bonus_dx != 0) rg.game.create<box_bonus>(c.bonus_dx, 300);
-        auto* d = rg.game.create<drone>(1000, 300);
+        rt::Ref<drone> d = rg.game.create<drone>(1000, 300);
         rg.glob().health_precent = 0;
         hud->set_timer(0, 1);
         rg.step(2);
         const std::string label = "timer " + std::to_string(c.timer) + " bonus " + std::to_string(c.bonus_dx);
         EXPECT_EQ(rg.glob().show_destroy_car_screen, c.lost ? 1 : 0) << label;
         EXPECT_EQ(rg.game.count<reward_health_get_bg>(), c.lost ? 0u : 1u) << label;
-        EXPECT_FALSE(d->alive()) << label;
+        EXPECT_FALSE(d.exists()) << label;
         EXPECT_EQ(rg.glob().now_paused, 1) << label;
     }
 }
