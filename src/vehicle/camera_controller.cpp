@@ -56,7 +56,8 @@ void camera_controller::on_create() {
     camera_width = default_camera_width;
     camera_height = default_camera_height;
     prew_height = default_camera_height;
-    move_to_position = point(g.cam0_x, g.cam0_y);
+    // Until the garage asks for its framing, glide mode holds the view the room set up.
+    move_to_position = point(g.cam0_x + g.cam0_width / 2, g.cam0_y + g.cam0_height / 2);
     shake_fade = 0.25 / g.coef_framerate;
     if (rt::Instance* wall = G.create_by_name("back_wall", -1000, y, -100))
         back_wall_id = static_cast<double>(wall->id());

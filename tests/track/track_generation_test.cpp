@@ -113,6 +113,10 @@ TEST_F(RaceRoom, TheWindowCreatesEachKindInXOrderAndGrowsWithTheCamera) {
     level(1, a_level);
     enter(1);
     track_generation* g = gen();
+    // The test moves the view itself: the race camera would move it back.
+    cg->g().each<rt::Instance>([](rt::Instance& i) {
+        if (i.class_name() == "camera_controller") i.destroy();
+    });
     // Set-up creates up to 4000, the first update widens the window to 10000 (camera at 0).
     EXPECT_EQ(g->generate_until_x, 4000);
     EXPECT_EQ(made, (std::vector<double>{100, 4000}));
