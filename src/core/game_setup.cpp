@@ -18,6 +18,7 @@
 #include "core/money_draw.h"
 #include "core/mt_pool.h"
 #include "core/start.h"
+#include "core/surfaces_controller.h"
 #include "core/touch_test_room.h"
 #include "core/tween_manager.h"
 #include "core/view.h"
@@ -33,24 +34,6 @@ namespace {
 class control : public rt::Instance {
     RT_OBJECT(control, rt::Instance)
 };
-
-// Persistent objects whose behaviour comes with the rest of the core; until a class of the
-// same name is registered, these keep their place in the start-up order.
-namespace standin {
-#define CORE_STANDIN(Name)                   \
-    class Name : public rt::Instance {       \
-        RT_OBJECT(Name, rt::Instance)        \
-    public:                                  \
-        void on_create() override { persistent = true; } \
-    };
-CORE_STANDIN(surfaces_controller)
-#undef CORE_STANDIN
-}  // namespace standin
-
-template <class T>
-void add_unless_known(rt::Game& game) {
-    if (!game.classes().find(T::static_class().name)) game.classes().add<T>();
-}
 
 rt::RoomDef room(int number, const char* name, double w, double h,
                  std::function<void(rt::Game&)> code) {
@@ -115,7 +98,7 @@ void register_core(rt::Game& game) {
     c.add<castomize_decoration>();
     c.add<digits_drawer>();
     c.add<bench_object>();
-    add_unless_known<standin::surfaces_controller>(game);
+    c.add<surfaces_controller>();
     c.add<tween_manager>();
     c.add<mediation>();
     register_race(game);  // before the track, whose stand-ins fill only the gaps

@@ -11,6 +11,7 @@
 #include "core/particle_catalogue.h"
 #include "core/save_map.h"
 #include "core/view.h"
+#include "localisation/game_texts.h"
 #include "runtime/audio/audio.h"
 #include "runtime/data/files.h"
 #include "runtime/device/device.h"
@@ -123,6 +124,7 @@ void main_controller::on_create() {
     g.level_selected = g.level_override > 0 ? g.level_override : 1;
     g.locals_list_support = {"en", "de", "ar", "es", "fa", "fr", "it", "pl", "pt", "ru", "tr"};
     g.support_draw_text = {"en", "de", "es", "fr", "it", "pl", "pt", "ru", "tr"};
+    game_text_table(G);  // read and checked now, not at the first caption
 
     g.is_low_perfomance_device = 0;
     g.gray_color_blackout = 150 + 150 * 256 + 150 * 65536;
