@@ -5,6 +5,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include <fribidi.h>
 #include <hb-ft.h>
 #include <hb.h>
@@ -97,6 +98,12 @@ struct SystemText::Impl {
         return 0;
     }
 
+    int arabic_face_for(char32_t c) const {
+        for (std::size_t i = 1; i < faces.size(); ++i)
+            if (FT_Get_Char_Index(faces[i], c)) return static_cast<int>(i);
+        return face_for(c);
+    }
+
     // Bidi levels of a line, with the paragraph direction taken from its first strong letter.
     std::vector<int> levels(const std::u32string& line) const {
         std::vector<int> out(line.size(), 0);
@@ -130,8 +137,9 @@ struct SystemText::Impl {
                 continue;
             }
             int f = face_for(c);
-            // Arabic digits and letters share one face so joining is not broken.
-            if (is_arabic(c)) f = face_for(c);
+            // Arabic script comes from the Arabic faces (the primary one's few Arabic glyphs
+            // lack the marks), all from one face so joining is not broken.
+            if (is_arabic(c)) f = arabic_face_for(c);
             face_of[i] = f;
             prev = f;
         }
@@ -250,14 +258,28 @@ SystemTextResult SystemText::render(const SystemTextDef& def) {
     }
     impl_->set_size(px);
     FT_Face primary = impl_->faces[0];
-    const double ascent = primary->size->metrics.ascender / 64.0;
-    const double line_h = std::ceil(primary->size->metrics.height / 64.0);
     std::vector<ShapedLine> lines;
     double width = 0;
     for (const auto& line : impl_->wrap(utf8_decode(def.text), def.max_width)) {
         lines.push_back(impl_->shape(line));
         width = std::max(width, lines.back().width);
     }
+    // The line box holds the tallest face the text uses: Arabic marks and the tops of its
+    // letters reach higher than the primary face's ascent and would be cut off.
+    double ascent = primary->size->metrics.ascender / 64.0;
+    double descent = -primary->size->metrics.descender / 64.0;
+    double line_h = primary->size->metrics.height / 64.0;
+    for (const ShapedLine& sl : lines)
+        for (const ShapedGlyph& g : sl.glyphs) {
+            FT_Face face = impl_->faces[static_cast<std::size_t>(g.face)];
+            if (FT_Load_Glyph(face, g.index, FT_LOAD_DEFAULT)) continue;
+            FT_BBox box;
+            FT_Outline_Get_CBox(&face->glyph->outline, &box);
+            // Marks sit above or below their letter by the shaper's offset.
+            ascent = std::max(ascent, std::ceil(box.yMax / 64.0 + g.y));
+            descent = std::max(descent, std::ceil(-box.yMin / 64.0 - g.y));
+        }
+    line_h = std::ceil(std::max(line_h, ascent + descent));
     const int w = std::max(1, static_cast<int>(std::ceil(width)));
     const int h = std::max(1, static_cast<int>(line_h * static_cast<double>(lines.size())));
     r.image = Image(w, h);
