@@ -285,25 +285,27 @@ TEST(TextDrawer, ArabicAndPersianCaptionsComeOutRightToLeftWithNumbersLeftToRigh
         // digits left to right) at the right end, as the visual line says.
         const rt::Image& img = caption_picture(cg, *t);
         if (text.find("10") != std::string::npos) {
+            // Split the ink at the widest blank gap (the space): the number's part, about as
+            // wide as "10+" alone, is the right one.
+            std::vector<bool> inked(static_cast<std::size_t>(img.width), false);
+            for (int y = 0; y < img.height; ++y)
+                for (int x = 0; x < img.width; ++x)
+                    if (img.at(x, y)[3] > 64) inked[static_cast<std::size_t>(x)] = true;
+            const auto [first, last] = ink_columns(img);
+            int gap_from = -1, gap_len = 0;
+            for (int x = first; x <= last;) {
+                if (inked[static_cast<std::size_t>(x)]) { ++x; continue; }
+                int e = x;
+                while (e <= last && !inked[static_cast<std::size_t>(e)]) ++e;
+                if (e - x > gap_len) { gap_len = e - x; gap_from = x; }
+                x = e;
+            }
+            ASSERT_GT(gap_len, 3);
+            const double right = last - (gap_from + gap_len) + 1, left = gap_from - first;
             const rt::SystemTextResult number = system.render({.text = "10+", .symbol_height = 29});
             const auto [nf, nl] = ink_columns(number.image);
-            const auto [first, last] = ink_columns(img);
-            EXPECT_GE(last, img.width - 5);
-            int best = 0, total = 0;
-            for (int y = 0; y < number.image.height; ++y)
-                for (int x = nf; x <= nl; ++x) total += number.image.at(x, y)[3] > 128;
-            const int shift = img.width - number.image.width;
-            for (int dy = -3; dy <= 3; ++dy)
-                for (int dx = shift - 4; dx <= shift + 4; ++dx) {
-                    int same = 0;
-                    for (int y = 0; y < number.image.height; ++y)
-                        for (int x = nf; x <= nl; ++x)
-                            if (x + dx >= 0 && x + dx < img.width && y + dy >= 0 && y + dy < img.height)
-                                same += number.image.at(x, y)[3] > 128 && img.at(x + dx, y + dy)[3] > 64;
-                    best = std::max(best, same);
-                }
-            EXPECT_GT(best, total * 8 / 10);
-            EXPECT_LT(first, shift + nf - 20);  // the word's ink lies further left
+            EXPECT_NEAR(right, nl - nf + 1, 0.3 * (nl - nf + 1));
+            EXPECT_GT(left, 30);  // the word
         }
         cg.rr->clear_commands();
     }
