@@ -3,6 +3,7 @@
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/graphics_helpers.h"
 #include "localisation/game_texts.h"
 #include "localisation/language.h"
 #include "runtime/gfx/fonts.h"
@@ -169,10 +170,19 @@ void text_drawer::init_system_text(int rerender) {
         cy -= (s->bbox_top + s->bbox_bottom + 1) / 2.0 - s->yorigin;
     }
     if (outline_width > 0) {
-        const double d = outline_width * scale_draw_text;
-        const double ox[8] = {-d, 0, d, d, d, 0, -d, -d}, oy[8] = {-d, -d, -d, 0, d, d, d, 0};
-        for (int i = 0; i < 8; ++i)
-            r->draw_sprite({sprite_text, 0, cx + ox[i], cy + oy[i], 1, 1, 0, color_outline, outline_alpha});
+        outline_def o;
+        o.x = cx;
+        o.y = cy;
+        o.colour = color_text;
+        o.alpha = 1;
+        o.line_width = outline_width * scale_draw_text;
+        o.blur = false;
+        o.line_colour = color_outline;
+        o.line_alpha = outline_alpha;
+        o.resolution = 1;
+        o.roundness = 1;
+        o.tolerance = 0.3;
+        draw_sprite_outline(game(), sprite_text, o);
     }
     r->draw_sprite({sprite_text, 0, cx, cy, 1, 1, 0, color_text, 1});
     r->surface_reset_target();

@@ -278,6 +278,11 @@ TEST(TextDrawer, ArabicAndPersianCaptionsComeOutRightToLeftWithNumbersLeftToRigh
             if (cmd.op == "system_text") made = &cmd;
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->name, text);  // handed over in logical order
+        // The outline ring comes from the outline pass, placed on the caption's page.
+        bool ring = false;
+        for (const auto& cmd : cg.rr->commands())
+            ring = ring || (cmd.op == "surface" && cmd.target == page_surface(*t));
+        EXPECT_TRUE(ring);
         const auto lines = system.visual_lines({.text = text, .symbol_height = 29});
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], c.visual);
