@@ -4,6 +4,8 @@
 #include "core/main_controller.h"
 #include "core/sound_manager.h"
 #include "runtime/audio/audio.h"
+#include "runtime/input/input.h"
+#include "runtime/input/keys.h"
 #include "runtime/anim/particles.h"
 #include "runtime/physics/physics.h"
 #include "vehicle/car_parts.h"
@@ -197,6 +199,17 @@ void car_::on_step() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     rt::PhysicsWorld* w = world();
+    // Developer keys of the desktop build: the arrows push the hull about.
+    if (const rt::Input* in = G.service<rt::Input>(); in && g.desktop() && w && w->has_body(*this)) {
+        const double push = 5 * g.coef_framerate;
+        rt::PhysPoint v = w->velocity(*this);
+        const rt::PhysPoint before = v;
+        if (in->key_down(rt::vk::up)) v.y -= push;
+        if (in->key_down(rt::vk::down)) v.y += push;
+        if (in->key_down(rt::vk::left)) v.x -= push;
+        if (in->key_down(rt::vk::right)) v.x += push;
+        if (v.x != before.x || v.y != before.y) w->set_velocity(*this, v.x, v.y);
+    }
     if (counter_enable_landed > 0) counter_enable_landed -= 1;
     if (start_move_to_finish_garage < 0.5) before_speed = hull_velocity().x;
     if (sheild_counter > 0) {

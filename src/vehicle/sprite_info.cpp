@@ -31,3 +31,8 @@ sprite_info sprite_info_of(rt::Game& game, std::string_view name) {
     }
     return sprite_info_of(game, i);
 }
+
+const rt::Sprite* sprite_of(rt::Game& game, int index) {
+    rt::Renderer* r = renderer_of(game);
+    return r ? r->sprites().get(index) : nullptr;
+}

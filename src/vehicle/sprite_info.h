@@ -17,3 +17,8 @@ struct sprite_info {
 // What the renderer's sprites know of the name; not existing without a renderer.
 sprite_info sprite_info_of(rt::Game& game, std::string_view name);
 sprite_info sprite_info_of(rt::Game& game, int index);
+namespace rt {
+struct Sprite;
+}
+// The sprite's description (bounding box and all), or null.
+const rt::Sprite* sprite_of(rt::Game& game, int index);

@@ -10,6 +10,8 @@
 #include "vehicle/car_damage.h"
 #include "vehicle/new_wheel.h"
 #include "vehicle/race_links.h"
+#include "runtime/gfx/sprites.h"
+#include "vehicle/sprite_info.h"
 #include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
 #include "vehicle/truck_tuning.h"
@@ -269,8 +271,11 @@ void truckRace_::ramming() {
     each_of(G, "obstacle", [&](rt::Instance& o) {
         if (num_of(&o, "is_static") < 0.5 || !o.visible) return;
         if (num_of(&o, "static_obstacle_type", -1) > limit || o.x <= x) return;
-        const double h = num_of(&o, "sprite_height", 0);
-        const double left = num_of(&o, "bbox_left", o.x);
+        // Its picture's height and left edge as drawn.
+        const sprite_info si = sprite_info_of(G, o.sprite_index);
+        const double h = si.height * std::fabs(o.image_yscale);
+        const rt::Sprite* sp = sprite_of(G, o.sprite_index);
+        const double left = o.x + ((sp ? sp->bbox_left : 0) - si.xorigin) * o.image_xscale;
         if (std::fabs(o.y - y) < h / 2 && left < x + a) hit.push_back(&o);
     });
     for (rt::Instance* o : hit) o->destroy();

@@ -5,6 +5,8 @@
 #include "core/particle_catalogue.h"
 #include "core/sound_manager.h"
 #include "runtime/audio/audio.h"
+#include "runtime/input/input.h"
+#include "runtime/input/keys.h"
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
@@ -272,6 +274,18 @@ void truckRace_::on_draw() {
         rd->draw_line(x, y, x + list_speeds[1][1] * 5.2 / g.coef_framerate, y, 3, 16711680, 1);
         rd->draw_circle(x, g.approximate_location_road_y, 20, 0xFFFFFF, 1, false);
     }
+}
+
+void truckRace_::on_key_press(int key) {
+    rt::Game& G = game();
+    if (!globals_of(G).desktop()) return;
+    const rt::Input* in = G.service<rt::Input>();
+    rt::PhysicsWorld* w = world();
+    if (key == '5' && w && w->has_body(*this)) {
+        const bool shift = in && (in->key_down(rt::vk::shift) || in->key_down(rt::vk::lshift) || in->key_down(rt::vk::rshift));
+        w->set_angular_velocity(*this, shift ? -800 : 800);
+    }
+    if (key == '3' && in) draw_sprite_on_armor(in->device(0).room_x, in->device(0).room_y);
 }
 
 void truckRace_::release_parts() {

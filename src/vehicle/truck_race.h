@@ -37,6 +37,7 @@ public:
     bool handles_collision_with(const rt::Instance& other) const override;
     void on_collision(rt::Instance& other, const rt::CollisionInfo& contact) override;
     void on_destroy() override;
+    void on_key_press(int key) override;
 
     // The one-way bridge rays, fixed at creation (they do not turn with the hull).
     struct ray {

@@ -376,3 +376,73 @@ TEST(TruckDriving, GroundContactSetsLandedAtMostOncePerThirtyFrames) {
     t.truck->landing_signal();
     EXPECT_EQ(t.truck->landed, 1);
 }
+
+namespace {
+
+class obstacle : public rt::Instance {
+    RT_OBJECT(obstacle, rt::Instance)
+public:
+    double is_static = 1, static_obstacle_type = -1;
+    static void declare_fields(rt::Fields<obstacle>& f) {
+        f.add("is_static", &obstacle::is_static);
+        f.add("static_obstacle_type", &obstacle::static_obstacle_type);
+    }
+};
+
+class bridge_part : public rt::Instance {
+    RT_OBJECT(bridge_part, rt::Instance)
+public:
+    double dist_to_car = 100, line_check_x1 = 0, line_check_y1 = 0, line_check_x2 = 0, line_check_y2 = 0;
+    static void declare_fields(rt::Fields<bridge_part>& f) {
+        f.add("dist_to_car", &bridge_part::dist_to_car);
+        f.add("line_check_x1", &bridge_part::line_check_x1);
+        f.add("line_check_y1", &bridge_part::line_check_y1);
+        f.add("line_check_x2", &bridge_part::line_check_x2);
+        f.add("line_check_y2", &bridge_part::line_check_y2);
+    }
+    void on_create() override {
+        rt::FixtureDef d = rt::FixtureDef::box(100, 8);
+        d.group = 1;
+        rt::physics_world(game())->bind_fixture(*this, d);
+    }
+    void place(double cx, double top) {
+        line_check_x1 = cx - 100, line_check_x2 = cx + 100, line_check_y1 = line_check_y2 = top;
+    }
+};
+
+}  // namespace
+
+TEST(TruckDriving, HeavyCarsRamStaticObstaclesUpToTheirLimit) {
+    struct Case {
+        int car;
+        double type;
+        bool rammed;
+    };
+    const Case cases[] = {{3, -1, true}, {3, 1, true}, {3, 2, false}, {4, 2, true}, {4, 3, false}, {2, -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("car " + std::to_string(c.car) + " type " + std::to_string(c.type));
+        TruckGame t({.car = c.car});
+        t.start_press();
+        t.step(20);
+        obstacle* o = t.G().create<obstacle>(t.truck->x + 60, t.truck->y, 0);
+        o->sprite_index = t.renderer->sprites().find("spr_coin_icon");
+        o->static_obstacle_type = c.type;
+        const rt::Ref<obstacle> ref(o);
+        t.step();
+        EXPECT_EQ(!ref.exists(), c.rammed);
+    }
+}
+
+TEST(TruckDriving, BridgeBeamsCarryFromBelowAndLetThroughFromAbove) {
+    TruckGame t({.car = 1});
+    t.start_press();
+    t.step(5);
+    bridge_part* below = t.G().create<bridge_part>(t.truck->x + 200, t.truck->y + 100, 0);
+    below->place(t.truck->x + 200, t.truck->y + 100);
+    bridge_part* above = t.G().create<bridge_part>(t.truck->x, t.truck->y - 300, 0);
+    above->place(t.truck->x, t.truck->y - 300);
+    t.world().set_active(*below, false);
+    t.step();
+    EXPECT_TRUE(t.world().active(*below));
+    EXPECT_FALSE(t.world().active(*above));
+}
