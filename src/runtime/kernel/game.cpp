@@ -19,6 +19,7 @@ Game::~Game() {
     for (auto& p : instances_) p->alive_ = false;
     instances_.clear();
     by_id_.clear();
+    draw_order_.clear();
     services_.clear();
 }
 
@@ -77,6 +78,7 @@ void Game::compact() {
     has_dead_ = false;
     // Dead instances may still be referenced by the event that destroyed them; frames, not
     // events, are the unit we free at, so the memory is kept until no visit is running.
+    std::erase_if(draw_order_, [](const Instance* i) { return !i->alive_; });
     auto it = std::stable_partition(instances_.begin(), instances_.end(),
                                     [](const auto& p) { return p->alive_; });
     for (auto d = it; d != instances_.end(); ++d) by_id_.erase((*d)->id_);
@@ -230,19 +232,26 @@ void Game::advance_animation() {
 }
 
 void Game::draw_phase() {
-    // Deepest first; ties keep creation order.
-    std::vector<Instance*> order;
-    order.reserve(instances_.size());
-    for (const auto& p : instances_)
-        if (p->alive_) order.push_back(p.get());
-    std::stable_sort(order.begin(), order.end(), [](const Instance* a, const Instance* b) {
+    // Deepest first; ties keep creation order. Last frame's order (less the dead, which
+    // compact() took out) plus the instances made since is mostly sorted already.
+    std::vector<Instance*>& order = draw_order_;
+    std::size_t first_new = instances_.size();
+    while (first_new > 0 && instances_[first_new - 1]->order_ >= draw_order_next_) --first_new;
+    for (std::size_t i = first_new; i < instances_.size(); ++i)
+        if (instances_[i]->alive_) order.push_back(instances_[i].get());
+    draw_order_next_ = next_order_;
+    const auto deeper_first = [](const Instance* a, const Instance* b) {
         if (a->depth != b->depth) return a->depth > b->depth;
         return a->order_ < b->order_;
-    });
+    };
+    if (!std::is_sorted(order.begin(), order.end(), deeper_first))
+        std::stable_sort(order.begin(), order.end(), deeper_first);
     IterationGuard guard(*this);
+    // Instances made by a draw event are drawn from the next frame on, so the list is fixed.
+    const std::size_t n = order.size();
     auto run = [&](void (Instance::*ev)()) {
-        for (Instance* i : order)
-            if (i->alive_ && i->visible) (i->*ev)();
+        for (std::size_t k = 0; k < n; ++k)
+            if (Instance* i = order[k]; i->alive_ && i->visible) (i->*ev)();
     };
     for_systems([&](System& s) { s.begin_world_draw(*this); });
     run(&Instance::on_draw_begin);
@@ -264,9 +273,9 @@ void Game::step_frame() {
     for_systems([&](System& s) { s.frame_start(*this); });
 
     // Replies posted while delivering wait for the next frame.
-    std::deque<AsyncReply> replies;
-    replies.swap(async_queue_);
-    for (const AsyncReply& r : replies) each([&](Instance& i) { i.on_async(r.kind, r.reply); });
+    async_delivering_.swap(async_queue_);
+    for (const AsyncReply& r : async_delivering_) each([&](Instance& i) { i.on_async(r.kind, r.reply); });
+    async_delivering_.clear();
 
     each([](Instance& i) {
         i.xprevious = i.x;

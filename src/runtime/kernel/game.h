@@ -15,7 +15,6 @@
 #include "runtime/kernel/system.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,20 +54,20 @@ public:
         const std::size_t n = instances_.size();
         for (std::size_t i = 0; i < n; ++i) {
             Instance* inst = instances_[i].get();
-            if (inst->alive_ && inst->is<T>()) f(static_cast<T&>(*inst));
+            if (live_as<T>(*inst)) f(static_cast<T&>(*inst));
         }
     }
     template <class T = Instance>
     std::size_t count() const {
         std::size_t c = 0;
         for (const auto& p : instances_)
-            if (p->alive_ && p->is<T>()) ++c;
+            if (live_as<T>(*p)) ++c;
         return c;
     }
     template <class T = Instance>
     T* first() const {
         for (const auto& p : instances_)
-            if (p->alive_ && p->is<T>()) return static_cast<T*>(p.get());
+            if (live_as<T>(*p)) return static_cast<T*>(p.get());
         return nullptr;
     }
     // Count of instances whose class is named `class_name` or descends from it.
@@ -152,6 +151,12 @@ private:
         }
     };
 
+    template <class T>
+    static bool live_as(const Instance& inst) {
+        if constexpr (std::is_same_v<T, Instance>) return inst.alive_;  // no class walk for all
+        else return inst.alive_ && inst.is<T>();
+    }
+
     Instance* adopt(std::unique_ptr<Instance> inst, double x, double y, double depth,
                     bool run_create);
     void compact();
@@ -190,7 +195,12 @@ private:
         AsyncKind kind;
         Value reply;
     };
-    std::deque<AsyncReply> async_queue_;
+    // Two queues swapped each frame, so delivering allocates nothing once they have grown.
+    std::vector<AsyncReply> async_queue_, async_delivering_;
+    // Last frame's draw order: kept so that a frame whose depths did not change skips the
+    // sort. compact() takes the dead out before they are freed.
+    std::vector<Instance*> draw_order_;
+    std::uint64_t draw_order_next_ = 0;  // instances created from this order on are not in it
 
     ClassRegistry classes_;
     Globals globals_;

@@ -117,6 +117,29 @@ TEST_F(KernelTest, DrawOrderIsDeepestFirstThenCreationOrder) {
     EXPECT_EQ(draws, (std::vector<std::string>{"far:draw", "mid1:draw", "mid2:draw", "near:draw"}));
 }
 
+TEST_F(KernelTest, DrawOrderFollowsDepthChangesAndNewAndDestroyedInstancesFrameByFrame) {
+    auto draws_of_next_frame = [&] {
+        j.lines.clear();
+        game.step_frame();
+        std::vector<std::string> d;
+        for (auto& l : j.lines)
+            if (l.ends_with(":draw")) d.push_back(l.substr(0, l.size() - 5));
+        return d;
+    };
+    recorder* a = make("a", 1);
+    recorder* b = make("b", 2);
+    make("c", 3);
+    EXPECT_EQ(draws_of_next_frame(), (std::vector<std::string>{"c", "b", "a"}));
+    a->depth = 10;
+    EXPECT_EQ(draws_of_next_frame(), (std::vector<std::string>{"a", "c", "b"}));
+    b->destroy();
+    make("d", 10);  // same depth as a, made later: after it
+    make("e", -5);
+    EXPECT_EQ(draws_of_next_frame(), (std::vector<std::string>{"a", "d", "c", "e"}));
+    a->depth = 3;  // ties with c, made earlier: before it
+    EXPECT_EQ(draws_of_next_frame(), (std::vector<std::string>{"d", "a", "c", "e"}));
+}
+
 TEST_F(KernelTest, InvisibleInstancesAreNotDrawnButStillStep) {
     recorder* a = make("a");
     a->visible = false;
