@@ -20,7 +20,9 @@ Game::~Game() {
     instances_.clear();
     by_id_.clear();
     draw_order_.clear();
+    // Services go in the reverse of their attach order: later ones may lean on earlier ones.
     services_.clear();
+    while (!service_order_.empty()) service_order_.pop_back();
 }
 
 Instance* Game::adopt(std::unique_ptr<Instance> inst, double x, double y, double depth,

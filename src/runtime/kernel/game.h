@@ -121,11 +121,18 @@ public:
 
     // Services: one object per type, owned by the game; systems among them get frame hooks
     // in the order they were attached.
+    // A second service of the same type takes the first one's place (and its frame hooks).
     template <class T>
     T& attach(std::unique_ptr<T> service) {
         T& ref = *service;
-        if constexpr (std::is_base_of_v<System, T>) systems_.push_back(&ref);
-        services_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::move(service));
+        std::shared_ptr<void>& slot = services_[std::type_index(typeid(T))];
+        if constexpr (std::is_base_of_v<System, T>) {
+            if (slot) std::erase(systems_, static_cast<System*>(static_cast<T*>(slot.get())));
+            systems_.push_back(&ref);
+        }
+        if (slot) std::erase(service_order_, slot);
+        slot = std::shared_ptr<void>(std::move(service));
+        service_order_.push_back(slot);
         return ref;
     }
     template <class T>
@@ -210,6 +217,7 @@ private:
     Random random_;
     std::vector<System*> systems_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    std::vector<std::shared_ptr<void>> service_order_;  // attach order; freed in reverse
 };
 
 }  // namespace rt

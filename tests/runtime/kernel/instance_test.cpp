@@ -140,6 +140,45 @@ TEST_F(KernelTest, DrawOrderFollowsDepthChangesAndNewAndDestroyedInstancesFrameB
     EXPECT_EQ(draws_of_next_frame(), (std::vector<std::string>{"d", "a", "c", "e"}));
 }
 
+TEST(Services, ASecondServiceOfATypeTakesTheFirstOnesFrameHooks) {
+    struct counter : rt::System {
+        int* starts;
+        explicit counter(int* s) : starts(s) {}
+        void frame_start(rt::Game&) override { ++*starts; }
+    };
+    rt::Game game;
+    game.add_room(room(0, "rm_a"));
+    game.start(0);
+    int first = 0, second = 0;
+    game.attach(std::make_unique<counter>(&first));
+    game.step_frame();
+    counter& now = game.attach(std::make_unique<counter>(&second));  // the first one is freed
+    game.step_frame();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(game.service<counter>(), &now);
+}
+
+TEST(Services, AreFreedInTheReverseOfTheirAttachOrder) {
+    std::vector<std::string> freed;
+    struct first_service {
+        std::vector<std::string>* out;
+        explicit first_service(std::vector<std::string>* o) : out(o) {}
+        ~first_service() { out->push_back("first"); }
+    };
+    struct second_service : rt::System {
+        std::vector<std::string>* out;
+        explicit second_service(std::vector<std::string>* o) : out(o) {}
+        ~second_service() override { out->push_back("second"); }
+    };
+    {
+        rt::Game game;
+        game.attach(std::make_unique<first_service>(&freed));
+        game.attach(std::make_unique<second_service>(&freed));
+    }
+    EXPECT_EQ(freed, (std::vector<std::string>{"second", "first"}));
+}
+
 TEST_F(KernelTest, InvisibleInstancesAreNotDrawnButStillStep) {
     recorder* a = make("a");
     a->visible = false;
