@@ -12,12 +12,14 @@
 
 namespace testing_support {
 
+// Named after `tag` and two random numbers, so tests running at once in other checkouts or
+// processes never share one.
 class TempDir {
 public:
-    TempDir() {
+    explicit TempDir(const std::string& tag = "game_test") {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() /
-                ("game_test_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+                (tag + "_" + std::to_string(rd()) + "_" + std::to_string(rd()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {

@@ -31,13 +31,13 @@ std::set<std::string> colours_in(const std::string& text) {
 
 TEST(ArtTest, SpritesUseOnlyThePaletteOfTheStyleSheet) {
     const fs::path art = fs::path(GAME_SOURCE_DIR) / "art";
-    const auto palette = colours_in(read_file(art / "STYLE.md"));
+    const auto palette = colours_in(read_bytes(art / "STYLE.md"));
     ASSERT_GT(palette.size(), 10u) << "no palette found in art/STYLE.md";
     int sheets = 0;
     for (const auto& e : fs::recursive_directory_iterator(art / "sprites")) {
         if (e.path().extension() != ".svg") continue;
         ++sheets;
-        for (const auto& c : colours_in(read_file(e.path())))
+        for (const auto& c : colours_in(read_bytes(e.path())))
             EXPECT_TRUE(palette.count(c)) << fs::relative(e.path(), art) << " uses " << c
                                           << ", which is not in the palette of art/STYLE.md";
     }

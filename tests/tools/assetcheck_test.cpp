@@ -32,19 +32,19 @@ protected:
 
 TEST_F(AssetcheckTest, ListsNamesTheCodeAsksForThatTheBundleLacks) {
     ScratchDir dir("assetcheck");
-    write_file(dir / "src/a.cpp",
+    write_bytes(dir / "src/a.cpp",
                "draw(\"spr_have\"); draw(\"spr_lack\"); play(\"snd_lack\"); play(\"snd_have\");\n"
                "auto n = std::string(\"spr_tire_\") + k;  // a built name: listed in wanted\n"
                "// draw(\"spr_in_a_comment\") /* \"spr_block_comment\" */\n"
                "log(\"// spr_ in a literal\"); log(\"spr_ with spaces\"); font(\"fnt_big\"); curve(\"ac_bounce\"); curve(\"ac_have\");\n");
-    write_file(dir / "data/room.json", R"({"sprite": "spr_from_data"})");
-    write_file(dir / "wanted.txt", "# built names\nsprite spr_tire_{1..3}\nsound Loop\n");
-    write_file(dir / "bundle/sprites/manifest.json",
+    write_bytes(dir / "data/room.json", R"({"sprite": "spr_from_data"})");
+    write_bytes(dir / "wanted.txt", "# built names\nsprite spr_tire_{1..3}\nsound Loop\n");
+    write_bytes(dir / "bundle/sprites/manifest.json",
                R"({"version":1,"pages":[],"sprites":[{"name":"spr_have"},{"name":"spr_tire_2"}]})");
-    write_file(dir / "bundle/sounds/snd_have.ogg", "x");
-    write_file(dir / "bundle/sounds/music/Loop.ogg", "x");
-    write_file(dir / "bundle/fonts/manifest.json", R"({"fonts": [{"name": "fnt_big"}]})");
-    write_file(dir / "bundle/anim/curves.json", R"({"curves": [{"name": "ac_have"}]})");
+    write_bytes(dir / "bundle/sounds/snd_have.ogg", "x");
+    write_bytes(dir / "bundle/sounds/music/Loop.ogg", "x");
+    write_bytes(dir / "bundle/fonts/manifest.json", R"({"fonts": [{"name": "fnt_big"}]})");
+    write_bytes(dir / "bundle/anim/curves.json", R"({"curves": [{"name": "ac_have"}]})");
     auto r = run({tool.string(), "--source", dir.path().string(), "--bundle",
                   (dir / "bundle").string(), "--wanted", (dir / "wanted.txt").string()});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -59,7 +59,7 @@ TEST_F(AssetcheckTest, ListsNamesTheCodeAsksForThatTheBundleLacks) {
 
 TEST_F(AssetcheckTest, ABadWantedLineIsReported) {
     ScratchDir dir("assetcheck");
-    write_file(dir / "wanted.txt", "sprite spr_ok\npicture spr_x\n");
+    write_bytes(dir / "wanted.txt", "sprite spr_ok\npicture spr_x\n");
     auto r = run({tool.string(), "--source", dir.path().string(), "--bundle",
                   dir.path().string(), "--wanted", (dir / "wanted.txt").string()});
     EXPECT_EQ(r.status, 2);
@@ -76,7 +76,7 @@ TEST_F(AssetcheckTest, TheCheckedInMissingListIsExact) {
                   "--wanted", (src / "tools/assetcheck/wanted.txt").string()});
     ASSERT_EQ(r.status, 0) << r.output;
     const auto now = lines_of(r.output);
-    const auto listed = lines_of(read_file(src / "tools/assetcheck/missing.txt"));
+    const auto listed = lines_of(read_bytes(src / "tools/assetcheck/missing.txt"));
     std::string news, gone;
     for (const auto& n : now)
         if (!listed.count(n)) news += "  " + n + "\n";

@@ -80,7 +80,7 @@ TEST(BundleTest, EverySoundRecipeIsRendered) {
         rel.replace_extension(".ogg");
         const fs::path ogg = kBundle / "sounds" / rel;
         ASSERT_TRUE(fs::exists(ogg)) << ogg;
-        EXPECT_EQ(read_file(ogg).substr(0, 4), "OggS") << ogg;
+        EXPECT_EQ(read_bytes(ogg).substr(0, 4), "OggS") << ogg;
     }
 }
 

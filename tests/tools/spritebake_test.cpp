@@ -49,8 +49,8 @@ protected:
     }
 
     void add(const std::string& name, const std::string& svg, const std::string& entry) {
-        write_file(dir / ("art/" + name + ".svg"), svg);
-        write_file(dir / ("art/" + name + ".json"), entry);
+        write_bytes(dir / ("art/" + name + ".svg"), svg);
+        write_bytes(dir / ("art/" + name + ".json"), entry);
     }
 
     RunResult raster(const std::string& name) {
@@ -82,10 +82,10 @@ protected:
         auto r = run(merge);
         EXPECT_EQ(r.status, 0) << r.output;
         Baked b;
-        auto j = rt::json_read(read_file(dir / "out/manifest.json"));
+        auto j = rt::json_read(read_bytes(dir / "out/manifest.json"));
         EXPECT_TRUE(j) << j.error;
         if (j) b.manifest = *j.value;
-        b.masks = read_file(dir / "out/masks.bin");
+        b.masks = read_bytes(dir / "out/masks.bin");
         for (const auto& s : items(b.manifest.get("sprites")))
             b.sprites[s.get("name").text()] = &s;
         return b;
@@ -278,8 +278,8 @@ TEST_F(SpritebakeTest, PackAndMergeRefuseInconsistentGroups) {
     std::vector<std::string> merge = {tool.string(), "merge", (dir / "out").string()};
     for (const char* g : {"UI", "cars"}) {
         const fs::path entry = dir / "art" / g / "spr_dup.json";
-        write_file(dir / "art" / g / "spr_dup.svg", kBlock);
-        write_file(entry, std::string(R"({"group": ")") + g + "\"}");
+        write_bytes(dir / "art" / g / "spr_dup.svg", kBlock);
+        write_bytes(entry, std::string(R"({"group": ")") + g + "\"}");
         const std::string png = (dir / "work" / (std::string(g) + "_spr_dup.png")).string();
         auto r = run({tool.string(), "raster", entry.string(),
                       (dir / "art" / g / "spr_dup.svg").string(), png});

@@ -33,7 +33,7 @@ protected:
         if (!fs::exists(tool)) GTEST_SKIP() << "synth is not built";
     }
     RunResult render(const std::string& recipe) {
-        write_file(dir / "r.json", recipe);
+        write_bytes(dir / "r.json", recipe);
         return run({tool.string(), (dir / "r.json").string(), (dir / "r.ogg").string()});
     }
     Decoded decode() {
@@ -118,7 +118,7 @@ TEST_F(SynthTest, BadRecipesFailWithTheReason) {
 TEST_F(SynthTest, TheSameRecipeGivesTheSameFile) {
     const char* recipe = R"({"layers": [{"wave": "noise", "hold": 0.1, "lowpass": 800}]})";
     ASSERT_EQ(render(recipe).status, 0);
-    const std::string first = read_file(dir / "r.ogg");
+    const std::string first = read_bytes(dir / "r.ogg");
     ASSERT_EQ(render(recipe).status, 0);
-    EXPECT_EQ(read_file(dir / "r.ogg"), first);
+    EXPECT_EQ(read_bytes(dir / "r.ogg"), first);
 }

@@ -5,9 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <random>
-#include <sstream>
 
 extern char** environ;
 
@@ -39,32 +36,9 @@ RunResult run(const std::vector<std::string>& args) {
     }
     posix_spawn_file_actions_destroy(&fa);
     close(fd);
-    r.output = read_file(templ);
+    r.output = read_bytes(templ);
     unlink(templ);
     return r;
-}
-
-ScratchDir::ScratchDir(const std::string& tag) {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("tooltest_" + tag + "_" + std::to_string(rd()));
-    fs::create_directories(path_);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
 }
 
 }  // namespace tooltest

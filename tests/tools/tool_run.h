@@ -1,6 +1,7 @@
-// Runs the build-time tools from tests: their path, a process runner that captures output,
-// and scratch folders.
+// Runs the build-time tools from tests: their path and a process runner that captures output.
 #pragma once
+
+#include "support/temp_dir.h"
 
 #include <filesystem>
 #include <string>
@@ -19,21 +20,9 @@ struct RunResult {
 // No shell: the arguments are passed as they are.
 RunResult run(const std::vector<std::string>& args);
 
-// A fresh empty folder under the system's temporary folder, removed by the destructor.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& tag);
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& rel) const { return path_ / rel; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void write_file(const std::filesystem::path& p, const std::string& text);
-std::string read_file(const std::filesystem::path& p);
+// Scratch folders and whole files, as every test program has them.
+using ScratchDir = testing_support::TempDir;
+using testing_support::read_bytes;
+using testing_support::write_bytes;
 
 }  // namespace tooltest

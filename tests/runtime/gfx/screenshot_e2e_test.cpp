@@ -2,14 +2,11 @@
 #include "e2e/e2e_util.h"
 #include "runtime/gfx/image.h"
 
-#include <unistd.h>
-
 namespace {
 
 TEST(Screenshot, HeadlessRunsGiveTheSamePicture) {
-    const fs::path dir = fs::temp_directory_path() / ("shots_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_support::TempDir tmp("shots");
+    const fs::path& dir = tmp.path();
     const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string();
     auto r1 = e2e::run_game("--headless --frames 6 --size 1280x720 --save " + (dir / "s1").string() + " --screenshot 5:" + a, dir);
     ASSERT_EQ(r1.status, 0) << r1.err;
@@ -28,7 +25,6 @@ TEST(Screenshot, HeadlessRunsGiveTheSamePicture) {
     auto bad = e2e::run_game("--headless --frames 2 --save " + (dir / "s3").string() + " --screenshot 1:" + (dir / "no/such/dir/x.png").string(), dir);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("game: cannot write the screenshot"), std::string::npos) << bad.err;
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "runtime/kernel/game.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 namespace {
 
@@ -94,8 +93,8 @@ void push_finger(Uint32 type, SDL_FingerID id, float x, float y) {
 }
 
 TEST(InputReplay, SdlEventsRecordedLiveReplayToTheSameGlobals) {
-    const fs::path dir = fs::temp_directory_path() / ("replay_sdl_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const testing_support::TempDir tmp("replay_sdl");
+    const fs::path& dir = tmp.path();
     const std::string rec = (dir / "rec.txt").string();
     rt::GlRenderer* gl = nullptr;
     rt::ValueMap live_globals;
@@ -141,13 +140,11 @@ TEST(InputReplay, SdlEventsRecordedLiveReplayToTheSameGlobals) {
     ASSERT_EQ(replay.input->load_script(rec), "");
     for (int i = 0; i < 9; ++i) replay.game.step_frame();
     EXPECT_EQ(replay.game.globals().snapshot(), live_globals);
-    fs::remove_all(dir);
 }
 
 TEST(InputReplay, TheProgramRecordsALiveRunThatReplaysToTheSameDump) {
-    const fs::path dir = fs::temp_directory_path() / ("replay_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing_support::TempDir tmp("replay");
+    const fs::path& dir = tmp.path();
     {
         std::ofstream f(dir / "input.txt");
         f << "2 down 0 100 200\n3 up 0 100 200\n4 key A\n5 keyup A\n6 down 2 640 10\n6 move 2 650 20\n"
@@ -181,7 +178,6 @@ TEST(InputReplay, TheProgramRecordsALiveRunThatReplaysToTheSameDump) {
                                        (dir / "missing.txt").string(),
                                    dir);
     EXPECT_EQ(bad.status, 2);
-    fs::remove_all(dir);
 }
 
 }  // namespace
