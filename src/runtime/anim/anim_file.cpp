@@ -3,11 +3,9 @@
 #include "runtime/data/files.h"
 #include "runtime/data/json.h"
 #include "runtime/data/paths.h"
+#include "runtime/data/safe_file.h"
 #include "runtime/kernel/game.h"
 #include "runtime/kernel/log.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace rt {
 
@@ -39,15 +37,13 @@ std::optional<Value> read_json_file(std::string_view root, std::string_view name
                  std::string(what) + " \"" + std::string(name) + "\": refused, not a bundle name");
         return std::nullopt;
     }
-    std::ifstream in(*path, std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = read_file(*path);
+    if (!text) {
         log.once(key, Log::Level::error,
                  std::string(what) + " \"" + std::string(name) + "\": cannot open " + *path);
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    JsonResult r = json_read(text.str());
+    JsonResult r = json_read(*text);
     if (!r) {
         log.once(key, Log::Level::error,
                  std::string(what) + " \"" + std::string(name) + "\": " + r.error);

@@ -1,10 +1,9 @@
 #include "runtime/audio/pcm.h"
 
 #include "runtime/audio/ogg_stream.h"
+#include "runtime/data/safe_file.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace rt {
 
@@ -104,13 +103,13 @@ std::int16_t to16(const std::uint8_t* p, const WavFormat& f) {
     }
 }
 
-bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+bool read_bytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    const std::optional<std::string> text = read_file(path);
+    if (!text) {
         error = "cannot be opened";
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes.assign(text->begin(), text->end());
     return true;
 }
 
@@ -130,12 +129,12 @@ bool decode_wav(const std::vector<std::uint8_t>& bytes, Pcm& out, std::string& e
 
 bool decode_wav_file(const std::string& path, Pcm& out, std::string& error) {
     std::vector<std::uint8_t> bytes;
-    return read_file(path, bytes, error) && decode_wav(bytes, out, error);
+    return read_bytes(path, bytes, error) && decode_wav(bytes, out, error);
 }
 
 double wav_file_seconds(const std::string& path, std::string& error) {
     std::vector<std::uint8_t> bytes;
-    if (!read_file(path, bytes, error)) return -1;
+    if (!read_bytes(path, bytes, error)) return -1;
     WavFormat f;
     if (!parse_wav(bytes.data(), bytes.size(), f, error, true)) return -1;
     return static_cast<double>(f.data_size / f.block) / f.rate;

@@ -4,13 +4,14 @@
 // Glyph offsets are from the pen position on the top of the line.
 #include "runtime/gfx/fonts.h"
 
+#include "runtime/data/paths.h"
+#include "runtime/data/safe_file.h"
 #include "runtime/kernel/log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace rt {
 
@@ -77,9 +78,9 @@ std::string utf8_encode(std::u32string_view s) {
 
 std::string Fonts::load_dir(const std::string& dir) {
     const std::string path = dir + "/manifest.json";
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return "cannot read the font manifest " + path;
-    nlohmann::json j = nlohmann::json::parse(f, nullptr, false);
+    const std::optional<std::string> text = read_file(path);
+    if (!text) return "cannot read the font manifest " + path;
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || j.value("version", 0) != 1)
         return "the font manifest " + path + " is not a version 1 manifest";
     try {
@@ -89,9 +90,10 @@ std::string Fonts::load_dir(const std::string& dir) {
             font.size = jf.value("size", 0);
             font.line_height = jf.value("line_height", font.size);
             const std::string file = jf.at("file").get<std::string>();
-            if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+            const std::optional<std::string> rel = safe_relative(file);
+            if (!rel || rel->find('/') != std::string::npos)
                 return "font " + font.name + ": the page file must sit beside the manifest";
-            std::string err = load_png(dir + "/" + file, font.image);
+            std::string err = load_png(dir + "/" + *rel, font.image);
             if (!err.empty()) return "font " + font.name + ": " + err;
             for (const auto& g : jf.at("glyphs")) {
                 if (g.size() != 8) continue;

@@ -14,6 +14,8 @@
 // least significant bit first within each byte, 1 = solid.
 #include "runtime/gfx/sprites.h"
 
+#include "runtime/data/paths.h"
+#include "runtime/data/safe_file.h"
 #include "runtime/gfx/matrix.h"
 #include "runtime/kernel/log.h"
 
@@ -21,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace rt {
@@ -45,15 +46,13 @@ void Sprites::log_error(const std::string& msg) const {
 std::string Sprites::load_manifest(const std::string& dir) {
     dir_ = dir;
     const std::string path = dir + "/manifest.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read the sprite manifest " + path;
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const std::optional<std::string> text = read_file(path);
+    if (!text) return "cannot read the sprite manifest " + path;
+    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return "the sprite manifest " + path + " is not valid JSON";
     if (j.value("version", 0) != 1) return "the sprite manifest " + path + " has an unknown version";
 
-    std::ifstream mf(dir + "/masks.bin", std::ios::binary);
-    std::vector<std::uint8_t> masks;
-    if (mf) masks.assign(std::istreambuf_iterator<char>(mf), std::istreambuf_iterator<char>());
+    const std::string masks = read_file(dir + "/masks.bin").value_or("");
     const std::int64_t mask_base = static_cast<std::int64_t>(masks_.size());
     masks_.insert(masks_.end(), masks.begin(), masks.end());
 
@@ -67,7 +66,9 @@ std::string Sprites::load_manifest(const std::string& dir) {
             page.width = p.at("width").get<int>();
             page.height = p.at("height").get<int>();
             // Page files stay inside the sprites folder.
-            if (page.file.find("..") != std::string::npos || (!page.file.empty() && page.file[0] == '/')) {
+            if (std::optional<std::string> rel = safe_relative(page.file)) {
+                page.file = *rel;
+            } else {
                 problems << "page file " << page.file << " leaves the sprites folder; ";
                 page.file.clear();
             }

@@ -1,11 +1,11 @@
 #include "runtime/input/script.h"
 
+#include "runtime/data/safe_file.h"
 #include "runtime/input/keys.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace rt {
@@ -56,11 +56,9 @@ std::string parse_input_script(const std::string& text, InputScript& out) {
 }
 
 std::string read_input_script(const std::string& path, InputScript& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return "cannot read the input file " + path;
-    std::stringstream ss;
-    ss << f.rdbuf();
-    const std::string err = parse_input_script(ss.str(), out);
+    const std::optional<std::string> text = read_file(path);
+    if (!text) return "cannot read the input file " + path;
+    const std::string err = parse_input_script(*text, out);
     return err.empty() ? err : path + ": " + err;
 }
 
