@@ -4,6 +4,8 @@
 // names that the code builds at run time are listed in the wanted file, with {a..b} ranges
 // ("sprite spr_wheel_tire_{1..4}"). The result goes to stdout, one "kind name" a line, sorted;
 // --write stores it in FILE instead (the checked-in list of still-missing names).
+#include "common/tool_files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -42,12 +44,7 @@ const Kind* kind_by_name(const std::string& n) {
     return nullptr;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string read_file(const fs::path& p) { return tool_files::read(p).value_or(""); }
 
 bool is_name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';

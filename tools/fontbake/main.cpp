@@ -3,6 +3,8 @@
 // the glyphs onto one page per font and writes <name>.png and manifest.json.
 //
 //   fontbake SETTINGS.json OUT_DIR
+#include "common/tool_files.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <nlohmann/json.hpp>
@@ -12,7 +14,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: fontbake SETTINGS.json OUT_DIR\n");
         return 2;
     }
-    std::ifstream in(argv[1]);
-    nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    const std::optional<std::string> text = tool_files::read(argv[1]);
+    if (!text) {
+        std::fprintf(stderr, "fontbake: %s: cannot read\n", argv[1]);
+        return 1;
+    }
+    nlohmann::json settings = nlohmann::json::parse(*text, nullptr, false);
     if (settings.is_discarded()) {
         std::fprintf(stderr, "fontbake: %s is not valid JSON\n", argv[1]);
         return 1;
@@ -135,10 +140,11 @@ int main(int argc, char** argv) {
         nlohmann::json fonts = nlohmann::json::array();
         for (const auto& f : settings.at("fonts"))
             if (!bake(lib, f, ranges, page_width, pad, out, fonts)) status = 1;
-        if (status == 0) {
-            std::ofstream m(out / "manifest.json");
-            m << nlohmann::json{{"version", 1}, {"fonts", fonts}}.dump() << "\n";
-            if (!m) status = 1;
+        std::string error;
+        if (status == 0 &&
+            !tool_files::write(out / "manifest.json", nlohmann::json{{"version", 1}, {"fonts", fonts}}.dump() + "\n", error)) {
+            std::fprintf(stderr, "fontbake: %s\n", error.c_str());
+            status = 1;
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "fontbake: %s: %s\n", argv[1], e.what());

@@ -8,22 +8,13 @@
 #include "track/level_pattern.h"
 
 #include "runtime/data/json.h"
+#include "runtime/data/safe_file.h"
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
-
-bool read_file(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 // Problems of one level text, printed; the number found.
 int check_text(const std::string& name, const std::string& text) {
@@ -50,23 +41,23 @@ int main(int argc, char** argv) {
     if (verb == "check") {
         int bad = 0;
         for (int i = 2; i < argc; ++i) {
-            std::string text;
-            if (!read_file(argv[i], text)) {
+            const std::optional<std::string> text = rt::read_file(argv[i]);
+            if (!text) {
                 std::printf("%s: cannot be read\n", argv[i]);
                 ++bad;
                 continue;
             }
-            bad += check_text(argv[i], text);
+            bad += check_text(argv[i], *text);
         }
         return bad ? 1 : 0;
     }
     if (verb == "write" && argc == 4) {
-        std::string text;
-        if (!read_file(argv[2], text)) {
+        const std::optional<std::string> text = rt::read_file(argv[2]);
+        if (!text) {
             std::fprintf(stderr, "%s: cannot be read\n", argv[2]);
             return 1;
         }
-        rt::JsonResult recipe = rt::json_read(text);
+        rt::JsonResult recipe = rt::json_read(*text);
         if (!recipe || !recipe.value->is_map()) {
             std::fprintf(stderr, "%s: not a JSON object %s\n", argv[2], recipe.error.c_str());
             return 1;

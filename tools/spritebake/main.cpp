@@ -9,14 +9,14 @@
 #include "packer.h"
 #include "sheet.h"
 
+#include "common/tool_files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -43,32 +43,6 @@ int run(const std::vector<std::string>& args) {
     int status = 0;
     if (waitpid(pid, &status, 0) < 0) return 127;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-bool write_text(const fs::path& path, const std::string& text, std::string& error) {
-    fs::path tmp = path;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary);
-        out << text;
-        if (!out.flush()) {
-            error = path.string() + ": cannot write";
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, path, ec);
-    if (ec) error = path.string() + ": " + ec.message();
-    return !ec;
-}
-
-bool read_text(const fs::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
 }
 
 int cmd_raster(int argc, char** argv) {
@@ -184,9 +158,9 @@ int cmd_pack(int argc, char** argv) {
         if (!fs::remove(stale)) break;
     }
     std::string bin(masks.begin(), masks.end());
-    if (!write_text(masks_path, bin, error)) return fail(error);
+    if (!tool_files::write(masks_path, bin, error)) return fail(error);
     json out = {{"group", group}, {"pages", jpages}, {"sprites", jsprites}};
-    if (!write_text(frag, out.dump(), error)) return fail(error);
+    if (!tool_files::write(frag, out.dump(), error)) return fail(error);
     return 0;
 }
 
@@ -197,10 +171,9 @@ int cmd_merge(int argc, char** argv) {
     std::string masks, error;
     std::vector<std::string> names;
     for (int i = 3; i < argc; i += 2) {
-        std::string text, bin;
-        if (!read_text(argv[i], text) || !read_text(argv[i + 1], bin))
-            return fail(std::string(argv[i]) + ": cannot read group");
-        json frag = json::parse(text, nullptr, false);
+        const std::optional<std::string> text = tool_files::read(argv[i]), bin = tool_files::read(argv[i + 1]);
+        if (!text || !bin) return fail(std::string(argv[i]) + ": cannot read group");
+        json frag = json::parse(*text, nullptr, false);
         if (frag.is_discarded()) return fail(std::string(argv[i]) + ": not JSON");
         const long long page_base = (long long)pages.size();
         const long long mask_base = (long long)masks.size();
@@ -213,15 +186,15 @@ int cmd_merge(int argc, char** argv) {
             }
             sprites.push_back(s);
         }
-        masks += bin;
+        masks += *bin;
     }
     std::sort(names.begin(), names.end());
     if (auto d = std::adjacent_find(names.begin(), names.end()); d != names.end())
         return fail("sprite \"" + *d + "\" is defined twice");
     fs::create_directories(outdir);
     json manifest = {{"version", 1}, {"pages", pages}, {"sprites", sprites}};
-    if (!write_text(outdir / "masks.bin", masks, error)) return fail(error);
-    if (!write_text(outdir / "manifest.json", manifest.dump(), error)) return fail(error);
+    if (!tool_files::write(outdir / "masks.bin", masks, error)) return fail(error);
+    if (!tool_files::write(outdir / "manifest.json", manifest.dump(), error)) return fail(error);
     return 0;
 }
 

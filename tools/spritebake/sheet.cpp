@@ -1,12 +1,12 @@
 #include "sheet.h"
 
+#include "common/tool_files.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace bake {
 
@@ -19,14 +19,12 @@ const std::vector<std::string>& texture_groups() {
 }
 
 bool read_entry(const std::string& path, SpriteEntry& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
+    const std::optional<std::string> text = tool_files::read(path);
+    if (!text) {
         error = path + ": cannot open";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+    auto j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         error = path + ": not a JSON object";
         return false;

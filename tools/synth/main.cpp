@@ -4,25 +4,23 @@
 #include "recipe.h"
 #include "synth.h"
 
-#include <fstream>
+#include "common/tool_files.h"
+
 #include <iostream>
-#include <sstream>
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: synth RECIPE.json OUT.ogg\n";
         return 1;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
+    const std::optional<std::string> text = tool_files::read(argv[1]);
+    if (!text) {
         std::cerr << "synth: " << argv[1] << ": cannot open\n";
         return 1;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     synth::Mix mix;
     std::string error;
-    if (!synth::read_recipe(ss.str(), mix, error)) {
+    if (!synth::read_recipe(*text, mix, error)) {
         std::cerr << "synth: " << argv[1] << ": " << error << "\n";
         return 1;
     }
