@@ -1,8 +1,13 @@
 #include "core/surfaces_controller.h"
 
+#include "core/mediation.h"
+
 void surfaces_controller::on_create() {
     persistent = true;
     surface_nodes_list(game()).clear();
+    // A closed rewarded video may have taken the render surfaces with it.
+    mediation_shared& m = mediation_state(game());
+    if (!m.restore_text_pages) m.restore_text_pages = [](rt::Game& g) { surfaces_restore_all(g); };
 }
 
 void surfaces_controller::on_room_end() {

@@ -2,6 +2,7 @@
 
 #include "core/surface_rectangle_packing.h"
 #include "core/surfaces_controller.h"
+#include "core/mediation.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,11 @@ TEST(SurfaceAtlas, RestoreAllWalksEveryPageFromTheLast) {
     EXPECT_EQ(a->redraws, 1);
     EXPECT_EQ(b->redraws, 1);
     EXPECT_EQ(surface_nodes_list(g).size(), 2u);
+    // A closed rewarded video restores them too.
+    ASSERT_TRUE(mediation_state(g).restore_text_pages);
+    mediation_state(g).restore_text_pages(g);
+    EXPECT_EQ(a->redraws, 2);
+    EXPECT_EQ(b->redraws, 2);
     // The dump shows the pages and their slots.
     const rt::Value dump = g.globals().get("surface_nodes_list");
     ASSERT_TRUE(dump.is_list());
