@@ -1,21 +1,5 @@
 #include "vehicle/race_links.h"
 
-bool is_class(const rt::Instance& inst, std::string_view name) {
-    for (const rt::ClassInfo* c = &inst.class_info(); c; c = c->parent)
-        if (c->name == name) return true;
-    return false;
-}
-
-rt::Instance* first_of(rt::Game& game, std::string_view class_name) {
-    rt::Instance* found = nullptr;
-    game.each<rt::Instance>([&](rt::Instance& i) {
-        if (!found && is_class(i, class_name)) found = &i;
-    });
-    return found;
-}
-
-bool exists_of(rt::Game& game, std::string_view class_name) { return first_of(game, class_name) != nullptr; }
-
 double num_of(const rt::Instance* inst, std::string_view field, double fallback) {
     if (!inst || !inst->has_field(field)) return fallback;
     return inst->get(field).num(fallback);

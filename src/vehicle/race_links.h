@@ -1,26 +1,18 @@
-// The truck meets objects of the race room that other parts of the game make (the race-room
-// controller, the garage, the HUD, the camera, the race buttons, the track pieces). It finds
-// them by class name and reads and writes their fields by name, so that it works with
-// whatever of them exists in a room and with none at all.
+// What the truck adds to the race room's lookups by class name (race_lookup.h): fields of the
+// first instance of a class by name, and the ground kinds it stands on.
 #pragma once
 
 #include "runtime/data/value.h"
 #include "runtime/kernel/game.h"
+#include "vehicle/race_lookup.h"
 
 #include <string_view>
 
-// The instance's class is `name` or descends from a class of that name.
-bool is_class(const rt::Instance& inst, std::string_view name);
-// The first live instance of the class (or of a descendant), or null.
-rt::Instance* first_of(rt::Game& game, std::string_view class_name);
-bool exists_of(rt::Game& game, std::string_view class_name);
+using race::each_of;
+using race::first_of;
+using race::is_class;
 
-template <class F>
-void each_of(rt::Game& game, std::string_view class_name, F&& f) {
-    game.each<rt::Instance>([&](rt::Instance& i) {
-        if (is_class(i, class_name)) f(i);
-    });
-}
+inline bool exists_of(rt::Game& game, std::string_view class_name) { return first_of(game, class_name) != nullptr; }
 
 // A field of the first instance of a class, as a number (the fallback when either is missing).
 double field_num(rt::Game& game, std::string_view class_name, std::string_view field, double fallback = 0);

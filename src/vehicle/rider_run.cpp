@@ -50,7 +50,7 @@ void rider_run::start_animation(const std::string& name) {
     image_index = 0;
     if (name == "walk") image_speed = 1;
     if (auto* sk = game().service<rt::SkeletonSystem>()) {
-        const int id = sk->find(skeleton_name);
+        const int id = sk->load(skeleton_name, "skeletons/rider_run.json");
         if (id >= 0) {
             sk->bind(*this, id);
             sk->animation_set(*this, name);

@@ -8,6 +8,7 @@
 #include "core/main_controller.h"
 #include "garage/upgrade_model.h"
 #include "runtime/anim/particles.h"
+#include "runtime/anim/skeletons.h"
 #include "runtime/data/files.h"
 #include "runtime/device/services.h"
 #include "runtime/gfx/gl_renderer.h"
@@ -138,6 +139,7 @@ struct TruckGame {
         }
         auto& pw = game->attach(std::make_unique<rt::ParticleWorld>(*game));
         pw.set_renderer(drawing);
+        game->attach(std::make_unique<rt::SkeletonSystem>(*game)).set_renderer(drawing);
         game->classes().add<race_new_road>();
         register_vehicle(game->classes());
         game_globals& g = globals_of(*game);

@@ -294,7 +294,13 @@ TEST(TruckWreck, PanelsAndWheelsComeLooseAndTheDriverWalksOff) {
         if (i.class_name() == "rider_run") rider = &i;
     });
     ASSERT_EQ(rider->class_name(), "rider_run");
+    // His skeleton plays the picking-up animations, then the walk.
+    auto* sk = t.G().service<rt::SkeletonSystem>();
+    EXPECT_GE(sk->skeleton_of(*rider), 0);
+    EXPECT_EQ(sk->animation_get(*rider), "walk");
     EXPECT_EQ(rider->get("animation").text(), "walk");
+    EXPECT_LT(rider->image_xscale, 0);  // facing left
+    EXPECT_LT(t.world().velocity(*rider).x, 0);
     t.step(2 * 30 + 5);
     EXPECT_EQ(rider->get("end_screen_created").num(), 1);
     EXPECT_EQ(t.truck->alpha_end_screen, 0.4);
