@@ -112,6 +112,13 @@ def make_digits():
         return small_coin(w / 2, h / 2, 15) if i == 10 else digit(str(i), w, h, WHITE, GOLD_SH, 46)
     write("ui", "spr_money_numbers", svg(w * 11, h, frames(11, w, money)),
           {"group": "UI", "frames": 11, "origin": [20, 26]})
+    # Floating damage numbers: white glyphs with an ink edge, tinted by the game from yellow to
+    # red by the size of the hit; frame 10 is a plus, frame 11 the minus drawn before the digits.
+    w, h = 48, 56
+    def damage(i):
+        return digit("0123456789+\u2212"[i], w, h, WHITE, METAL_HI, 48)
+    write("ui", "spr_numbers_dammage", svg(w * 12, h, frames(12, w, damage)),
+          {"group": "UI", "frames": 12, "origin": [24, 28]})
     write("ui", "spr_dollar_race_symbol", svg(40, 48, small_coin(20, 24, 15)),
           {"group": "UI", "origin": [0, 24]})
     write("ui", "spr_dollar_upgrade_symbol", svg(44, 52, small_coin(22, 26, 17)),
