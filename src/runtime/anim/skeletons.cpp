@@ -353,10 +353,9 @@ void SkeletonSystem::advance(InstanceId id, double delta) {
 
 void SkeletonSystem::animate(Game& game) {
     const double rate = animation_fps / game.room_speed();
-    std::vector<InstanceId> ids;
-    ids.reserve(players_.size());
-    for (auto& [id, p] : players_) ids.push_back(id);
-    for (InstanceId id : ids) {
+    animating_.clear();
+    for (auto& [id, p] : players_) animating_.push_back(id);
+    for (InstanceId id : animating_) {
         Instance* inst = game.find(id);
         auto it = players_.find(id);
         if (it == players_.end()) continue;

@@ -129,6 +129,7 @@ private:
     std::map<int, std::unique_ptr<Loaded>> skeletons_;
     int next_id_ = 0;
     std::map<InstanceId, Player> players_;
+    std::vector<InstanceId> animating_;  // the frame's players; events may add or remove some
     SkeletonPose scratch_;
 };
 

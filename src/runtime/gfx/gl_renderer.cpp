@@ -654,8 +654,8 @@ void GlRenderer::draw_circle(double x, double y, double r, int colour, double al
     if (r <= 0) return;
     const std::uint32_t c = Vertex::pack(colour, alpha);
     const int n = std::clamp(static_cast<int>(r * 1.5), 16, 96);
-    std::vector<Vertex> tris;
-    tris.reserve(static_cast<std::size_t>(n) * 6);
+    std::vector<Vertex>& tris = scratch_;
+    tris.clear();
     auto pt = [&](double rad, int i) {
         const double a = 2 * std::numbers::pi * i / n;
         double px = x + rad * std::cos(a), py = y - rad * std::sin(a);
@@ -688,7 +688,8 @@ void GlRenderer::draw_line(double x1, double y1, double x2, double y2, double wi
 void GlRenderer::draw_vertices(Primitive prim, std::span<const Vertex> vertices, int texture) {
     if (vertices.empty()) return;
     if (prim == Primitive::triangle_list && vertices.size() % 3 == 0) {
-        std::vector<Vertex> t(vertices.begin(), vertices.end());
+        std::vector<Vertex>& t = scratch_;
+        t.assign(vertices.begin(), vertices.end());
         for (Vertex& v : t) {
             double x = v.x, y = v.y;
             matrix_.apply(x, y);

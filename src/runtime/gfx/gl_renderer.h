@@ -169,6 +169,7 @@ private:
     int shader_ = -1;
     std::vector<int> targets_;
     int draw_calls_ = 0, draw_calls_last_ = 0;
+    std::vector<Vertex> scratch_;  // circles and transformed vertex lists, kept between calls
 };
 
 }  // namespace rt

@@ -87,10 +87,9 @@ void PhysicsWorld::record(BodyRec& a, BodyRec& b, const b2Vec2* points, int coun
 
 void PhysicsWorld::dispatch_events() {
     if (pending_.empty()) return;
-    std::vector<PendingEvent> events;
-    events.swap(pending_);
+    dispatching_.swap(pending_);
     pending_index_.clear();
-    for (const PendingEvent& e : events) {
+    for (const PendingEvent& e : dispatching_) {
         Instance* a = game_.find(e.ida);
         Instance* b = game_.find(e.idb);
         if (!a || !b) continue;
@@ -103,6 +102,7 @@ void PhysicsWorld::dispatch_events() {
             b->on_collision(*a, flipped);
         }
     }
+    dispatching_.clear();
 }
 
 }  // namespace rt

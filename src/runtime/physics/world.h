@@ -217,6 +217,7 @@ private:
 
     // This frame's touching pairs, in the order first seen; index by pair key.
     std::vector<PendingEvent> pending_;
+    std::vector<PendingEvent> dispatching_;  // swapped with pending_, so neither is reallocated
     struct PairHash {
         std::size_t operator()(const std::pair<InstanceId, InstanceId>& p) const {
             return std::hash<InstanceId>()(p.first * 0x9E3779B97F4A7C15ull ^ p.second);
