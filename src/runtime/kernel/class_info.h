@@ -4,6 +4,7 @@
 
 #include "runtime/kernel/fields.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,11 +20,8 @@ struct ClassInfo {
     std::string name;
     const ClassInfo* parent = nullptr;
     FieldTable fields;  // this class's own named fields; parents' are searched after
-    int depth = 0;      // number of ancestors
 
-    ClassInfo(std::string n, const ClassInfo* p) : name(std::move(n)), parent(p) {
-        depth = parent ? parent->depth + 1 : 0;
-    }
+    ClassInfo(std::string n, const ClassInfo* p) : name(std::move(n)), parent(p) {}
     bool is_a(const ClassInfo& other) const {
         for (const ClassInfo* c = this; c; c = c->parent)
             if (c == &other) return true;
@@ -87,9 +85,11 @@ public:
         auto it = by_name_.find(std::string(name));
         return it == by_name_.end() ? nullptr : it->second.factory();
     }
+    // Sorted, so that a list shown or written is the same every run.
     std::vector<std::string> names() const {
         std::vector<std::string> out;
         for (const auto& [k, v] : by_name_) out.push_back(k);
+        std::sort(out.begin(), out.end());
         return out;
     }
 
