@@ -132,6 +132,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_vertices * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+    g.vbo_vertices = batch_vertices;
     vertex_layout();
     g.batch.reserve(batch_vertices);
 
@@ -529,6 +530,10 @@ void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int t
     if (v) {
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        if (n > g.vbo_vertices) {  // else GL refuses the upload and draws what was there
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(Vertex)), nullptr, GL_STREAM_DRAW);
+            g.vbo_vertices = n;
+        }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vertex)), v);
     }
     glDrawArrays(mode, 0, static_cast<GLsizei>(n));
@@ -700,8 +705,7 @@ void GlRenderer::draw_vertices(Primitive prim, std::span<const Vertex> vertices,
         return;
     }
     flush();
-    const std::size_t n = std::min(vertices.size(), batch_vertices);
-    draw_array(gl_mode(prim), vertices.data(), n, texture, matrix_);
+    draw_array(gl_mode(prim), vertices.data(), vertices.size(), texture, matrix_);
 }
 
 // --- text -----------------------------------------------------------------------------------

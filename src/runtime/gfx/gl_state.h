@@ -48,6 +48,7 @@ struct GlBuffer {
 
 struct GlRenderer::Gl {
     GLuint vao = 0, vbo = 0;
+    std::size_t vbo_vertices = 0;  // what vbo holds; grown for a list longer than a batch
     std::vector<Vertex> batch;
     int batch_texture = -2;
     GLuint white = 0;

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -163,6 +165,33 @@ TEST(GlScene, HeadlessScreenshotOfEveryKindOfDrawing) {
     rt::Image img2;
     ASSERT_EQ(rt::load_png(shot2, img2), "");
     EXPECT_TRUE(img.pixels == img2.pixels);
+}
+
+TEST(GlScene, VertexListsLongerThanOneBatchAreDrawnWhole) {
+    Scene s(64, 32);
+    ASSERT_TRUE(s.gl);
+    // 60000 vertices, more than the batch holds: degenerate triangles first, the visible
+    // ones last, so a list cut at the batch size (or not drawn at all) shows nothing.
+    auto make = [](rt::Primitive prim, float x0) {
+        std::vector<rt::Vertex> v(60000, rt::Vertex{x0, 0, 0, 0, 0xFF0000FFu});
+        const std::uint32_t red = rt::Vertex::pack(0x0000FF, 1);
+        const rt::Vertex quad[6] = {{x0, 0, 0, 0, red},      {x0 + 32, 0, 0, 0, red}, {x0, 32, 0, 0, red},
+                                    {x0 + 32, 0, 0, 0, red}, {x0 + 32, 32, 0, 0, red}, {x0, 32, 0, 0, red}};
+        if (prim == rt::Primitive::triangle_list) std::copy(quad, quad + 6, v.end() - 6);
+        else std::copy(quad + 2, quad + 6, v.end() - 4);  // a strip: the last two triangles
+        return v;
+    };
+    const auto list = make(rt::Primitive::triangle_list, 0), strip = make(rt::Primitive::triangle_strip, 32);
+    s.d->world = [&](rt::Graphics& g) {
+        g.renderer().clear(0x000000, 1);
+        g.renderer().draw_vertices(rt::Primitive::triangle_list, list, -1);
+        g.renderer().draw_vertices(rt::Primitive::triangle_strip, strip, -1);
+    };
+    s.game.step_frame();
+    rt::Image img;
+    ASSERT_TRUE(s.gl->read_display(img));
+    EXPECT_EQ(rgb(img, 16, 16), 0xFF0000u);
+    EXPECT_EQ(rgb(img, 48, 16), 0xFF0000u);
 }
 
 TEST(GlScene, BlendModesColourMaskAndSurfaces) {
