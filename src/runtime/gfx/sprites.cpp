@@ -75,54 +75,61 @@ std::string Sprites::load_manifest(const std::string& dir) {
             add_page(std::move(page));
         }
         const int pages = page_count();
+        int index = -1;
         for (const auto& s : j.at("sprites")) {
-            Sprite sp;
-            sp.name = s.at("name").get<std::string>();
-            sp.width = s.at("width").get<int>();
-            sp.height = s.at("height").get<int>();
-            sp.xorigin = s.value("xorigin", 0.0);
-            sp.yorigin = s.value("yorigin", 0.0);
-            sp.group = s.value("group", "Default");
-            sp.mask = parse_mask(s.value("mask", "rectangle"));
-            if (s.contains("bbox") && s["bbox"].size() == 4) {
-                sp.bbox_left = s["bbox"][0].get<int>();
-                sp.bbox_top = s["bbox"][1].get<int>();
-                sp.bbox_right = s["bbox"][2].get<int>();
-                sp.bbox_bottom = s["bbox"][3].get<int>();
-            } else {
-                sp.bbox_right = sp.width - 1;
-                sp.bbox_bottom = sp.height - 1;
-            }
-            bool ok = sp.width > 0 && sp.height > 0;
-            for (const auto& fr : s.at("frames")) {
-                SpriteFrame f;
-                f.page = page_base + fr.at("page").get<int>();
-                f.x = fr.at("x").get<int>();
-                f.y = fr.at("y").get<int>();
-                f.w = fr.at("w").get<int>();
-                f.h = fr.at("h").get<int>();
-                f.xoff = fr.value("xoff", 0);
-                f.yoff = fr.value("yoff", 0);
-                const std::int64_t m = fr.value("mask", std::int64_t{-1});
-                const std::int64_t bytes = (static_cast<std::int64_t>(sp.width) * sp.height + 7) / 8;
-                if (m >= 0 && m + bytes <= static_cast<std::int64_t>(masks.size())) f.mask = mask_base + m;
-                else if (m >= 0) problems << sp.name << ": mask outside masks.bin; ";
-                if (f.page < page_base || f.page >= pages) ok = false;
-                sp.frames.push_back(f);
-            }
-            if (!ok || sp.frames.empty()) {
-                problems << sp.name << ": bad size or frame page; ";
-                continue;
-            }
-            if (sp.mask == MaskKind::precise)
-                for (const SpriteFrame& f : sp.frames)
-                    if (f.mask < 0) sp.mask = MaskKind::rectangle;
-            const auto it = by_name_.find(sp.name);
-            if (it != by_name_.end() && sprites_[static_cast<std::size_t>(it->second)].placeholder) {
-                sprites_[static_cast<std::size_t>(it->second)] = std::move(sp);  // late arrival
-            } else if (it == by_name_.end()) {
-                by_name_[sp.name] = count();
-                sprites_.push_back(std::move(sp));
+            ++index;
+            // One bad entry costs that sprite only (it draws as the placeholder).
+            try {
+                Sprite sp;
+                sp.name = s.at("name").get<std::string>();
+                sp.width = s.at("width").get<int>();
+                sp.height = s.at("height").get<int>();
+                sp.xorigin = s.value("xorigin", 0.0);
+                sp.yorigin = s.value("yorigin", 0.0);
+                sp.group = s.value("group", "Default");
+                sp.mask = parse_mask(s.value("mask", "rectangle"));
+                if (s.contains("bbox") && s["bbox"].size() == 4) {
+                    sp.bbox_left = s["bbox"][0].get<int>();
+                    sp.bbox_top = s["bbox"][1].get<int>();
+                    sp.bbox_right = s["bbox"][2].get<int>();
+                    sp.bbox_bottom = s["bbox"][3].get<int>();
+                } else {
+                    sp.bbox_right = sp.width - 1;
+                    sp.bbox_bottom = sp.height - 1;
+                }
+                bool ok = sp.width > 0 && sp.height > 0;
+                for (const auto& fr : s.at("frames")) {
+                    SpriteFrame f;
+                    f.page = page_base + fr.at("page").get<int>();
+                    f.x = fr.at("x").get<int>();
+                    f.y = fr.at("y").get<int>();
+                    f.w = fr.at("w").get<int>();
+                    f.h = fr.at("h").get<int>();
+                    f.xoff = fr.value("xoff", 0);
+                    f.yoff = fr.value("yoff", 0);
+                    const std::int64_t m = fr.value("mask", std::int64_t{-1});
+                    const std::int64_t bytes = (static_cast<std::int64_t>(sp.width) * sp.height + 7) / 8;
+                    if (m >= 0 && m + bytes <= static_cast<std::int64_t>(masks.size())) f.mask = mask_base + m;
+                    else if (m >= 0) problems << sp.name << ": mask outside masks.bin; ";
+                    if (f.page < page_base || f.page >= pages) ok = false;
+                    sp.frames.push_back(f);
+                }
+                if (!ok || sp.frames.empty()) {
+                    problems << sp.name << ": bad size or frame page; ";
+                    continue;
+                }
+                if (sp.mask == MaskKind::precise)
+                    for (const SpriteFrame& f : sp.frames)
+                        if (f.mask < 0) sp.mask = MaskKind::rectangle;
+                const auto it = by_name_.find(sp.name);
+                if (it != by_name_.end() && sprites_[static_cast<std::size_t>(it->second)].placeholder) {
+                    sprites_[static_cast<std::size_t>(it->second)] = std::move(sp);  // late arrival
+                } else if (it == by_name_.end()) {
+                    by_name_[sp.name] = count();
+                    sprites_.push_back(std::move(sp));
+                }
+            } catch (const std::exception& e) {
+                problems << "sprite #" << index << " skipped (" << e.what() << "); ";
             }
         }
     } catch (const std::exception& e) {

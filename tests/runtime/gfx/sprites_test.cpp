@@ -59,7 +59,9 @@ TEST(Sprites, BadManifestsAreReportedNotFatal) {
     EXPECT_NE(s.load_manifest(dir.string()), "");
     gfxtest::write_file(dir / "manifest.json", R"({"version":1,"pages":[{"file":"../../etc/x.png","width":4,"height":4}],
       "sprites":[{"name":"spr_a","width":4,"height":4,"frames":[{"page":3,"x":0,"y":0,"w":4,"h":4}]},
-                 {"name":"spr_b","width":4,"height":4,"frames":[{"page":0,"x":0,"y":0,"w":4,"h":4,"mask":99}]}]})");
+                 {"name":"spr_b","width":4,"height":4,"frames":[{"page":0,"x":0,"y":0,"w":4,"h":4,"mask":99}]},
+                 {"name":"spr_bad","width":"four","height":4,"frames":[]},
+                 {"name":"spr_c","width":4,"height":4,"frames":[{"page":0,"x":0,"y":0,"w":4,"h":4}]}]})");
     Logged l;
     rt::Sprites t(&l.log);
     EXPECT_EQ(t.load_manifest(dir.string()), "");
@@ -67,6 +69,8 @@ TEST(Sprites, BadManifestsAreReportedNotFatal) {
     ASSERT_GE(t.lookup("spr_b"), 0);
     EXPECT_EQ(t.get(t.lookup("spr_b"))->frames[0].mask, -1);  // mask past the end of masks.bin
     EXPECT_TRUE(t.page(0).file.empty());           // a path out of the folder is refused
+    EXPECT_EQ(t.lookup("spr_bad"), -1);            // a field of the wrong type: that sprite only
+    EXPECT_GE(t.lookup("spr_c"), 0);
     EXPECT_FALSE(l.lines.empty());
 }
 
