@@ -4,6 +4,8 @@
 #include "core/particle_catalogue.h"
 #include "core/sound_manager.h"
 #include "runtime/audio/audio.h"
+#include "runtime/device/haptics.h"
+#include "vehicle/race_audio.h"
 #include "garage/upgrade_model.h"
 #include "runtime/anim/particles.h"
 #include "runtime/physics/physics.h"
@@ -104,7 +106,11 @@ void truckRace_::nitro_push() {
         }
         if (current_value_boost > 0) {
             counter_vibration += 1;
-            if (counter_vibration >= 2 / g.coef_framerate) counter_vibration = 0;
+            if (counter_vibration >= 2 / g.coef_framerate) {
+                if (g.gameProgress.get("vibration").truthy())
+                    if (rt::Haptics* h = G.service<rt::Haptics>()) h->vibrate(20);
+                counter_vibration = 0;
+            }
             g.boost_pressed_counter += 1;
         }
     } else {
@@ -258,6 +264,8 @@ void truckRace_::air_time() {
     } else if (std::trunc((last_salto_created_angle + 180) / 360) != std::trunc((r + 180) / 360)) {
         last_salto_created_angle = r;
         salto_created_counter = G.room_speed() * 2;
+        race::show_robot(G, "voiceover/starts_voice/" + g.local + "/backflip_" +
+                                std::to_string(G.random().integer(1, 2)));
     }
 }
 

@@ -452,3 +452,26 @@ TEST(TruckDriving, BridgeBeamsCarryFromBelowAndLetThroughFromAbove) {
     EXPECT_TRUE(t.world().active(*below));
     EXPECT_FALSE(t.world().active(*above));
 }
+
+// Turning through upside down queues one of the two backflip lines, then waits two seconds.
+TEST(TruckDriving, ASomersaultQueuesABackflipLineOnceInTwoSeconds) {
+    TruckGame t({.car = 1, .fps = 30});
+    t.start_press();
+    t.step(70);  // the line's start-up cool-down has run out
+    auto lines = [&] {
+        int n = 0;
+        for (const std::string& l : t.log) n += l.find("/backflip_") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(lines(), 0);
+    for (double r : {90.0, 170.0, 190.0, 260.0, 350.0, 530.0, 550.0}) {
+        t.world().set_rotation(*t.truck, r);
+        t.world().set_angular_velocity(*t.truck, 0);
+        t.step();
+    }
+    EXPECT_EQ(lines(), 1);  // 550 passes 540 inside the cool-down
+    t.step(61);
+    t.world().set_rotation(*t.truck, 910);
+    t.step();
+    EXPECT_EQ(lines(), 2);
+}
