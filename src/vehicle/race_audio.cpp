@@ -5,6 +5,8 @@
 #include "runtime/audio/audio.h"
 #include "runtime/kernel/game.h"
 
+#include <memory>
+
 namespace race {
 
 bool voice_playing(rt::Game& game, rt::VoiceId voice) {
@@ -39,3 +41,10 @@ void show_robot(rt::Game& game, const std::string& path) {
 }
 
 }  // namespace race
+
+#include "vehicle/race_hooks.h"
+
+race_hooks& race_hooks_of(rt::Game& game) {
+    if (auto* h = game.service<race_hooks>()) return *h;
+    return game.attach(std::make_unique<race_hooks>());
+}

@@ -3,9 +3,23 @@
 #include "runtime/kernel/game.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
+#include "vehicle/race_UI.h"
+#include "vehicle/race_back_gas.h"
+#include "vehicle/race_boost_btn.h"
+#include "vehicle/race_jump_btn.h"
+#include "vehicle/race_shield_btn.h"
+#include "vehicle/race_shoot_btn.h"
+#include "vehicle/sheild_car.h"
 
 void register_race(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
     c.add<camera_controller>();
     c.add<car_destroying_indicator>();
+    c.add<race_UI>();
+    c.add<race_back_gas>();
+    c.add<race_boost_btn>();
+    c.add<race_jump_btn>();
+    c.add<race_shoot_btn>();
+    c.add<race_shield_btn>();
+    c.add<sheild_car>();
 }
