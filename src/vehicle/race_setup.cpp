@@ -7,6 +7,8 @@
 #include "vehicle/race_back_gas.h"
 #include "vehicle/race_boost_btn.h"
 #include "vehicle/race_jump_btn.h"
+#include "vehicle/race_pause_btn.h"
+#include "vehicle/race_pause_menu.h"
 #include "vehicle/race_shield_btn.h"
 #include "vehicle/race_shoot_btn.h"
 #include "vehicle/sheild_car.h"
@@ -22,4 +24,9 @@ void register_race(rt::Game& game) {
     c.add<race_shoot_btn>();
     c.add<race_shield_btn>();
     c.add<sheild_car>();
+    c.add<race_pause_btn>();
+    c.add<race_pause_menu_play_btn>();
+    c.add<race_pause_menu_again>();
+    c.add<race_pause_menu_home_btn>();
+    c.add<race_pause_menu_close_btn>();
 }

@@ -1,4 +1,5 @@
 #include "vehicle/truck_race.h"
+#include "vehicle/race_end.h"
 
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
@@ -158,6 +159,7 @@ void truckRace_::on_step() {
     wheel_springs();
     stuck_timer();
     nitro_drain();
+    race_finish_run(*this);
 }
 
 void truckRace_::publish_state() {
@@ -178,6 +180,7 @@ void truckRace_::on_end_step() {
     if (rt::Audio* a = G.service<rt::Audio>()) a->set_listener(x, y);
     ground_contact();
     base_end_step();
+    race_finish_approach(*this);
     const double r = hull_rotation();
     matrix_transform_coords_car = rt::Matrix::build(x, y, -r, image_xscale, image_yscale);
     double ex = exhaust_point_spawn[0], ey = exhaust_point_spawn[1];
@@ -300,3 +303,5 @@ void truckRace_::release_parts() {
             *j = rt::no_joint;
         }
 }
+
+void truckRace_::on_gui_draw_end() { race_end_gui(*this); }

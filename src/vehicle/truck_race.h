@@ -31,6 +31,7 @@ public:
     void on_begin_step() override;
     void on_step() override;
     void on_end_step() override;
+    void on_gui_draw_end() override;
     void on_timer(int n) override;
     void on_user_event(int n) override;
     void on_draw() override;
