@@ -7,6 +7,7 @@
 #include "core/sound_manager.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
+#include "vehicle/car_damage.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_lookup.h"
 
@@ -81,12 +82,19 @@ void car_destroying_indicator::on_destroy() {
 
 void car_destroying_indicator::on_room_end() { destroy(); }
 
+void car_destroying_indicator::on_key_press(int key) {
+    // Desktop test aid: K wrecks the truck at once.
+    if (key == 'K' && globals_of(game()).desktop()) set_damage_car(game(), 1);
+}
+
 rt::Instance* car_destroying_indicator::gun() const { return race::first_of(game(), "gun_parent"); }
 
 void car_destroying_indicator::on_timer(int n) {
     rt::Game& G = game();
     if (n == 0) {
+        const bool first_fill = list_health.empty();
         region_health();
+        if (first_fill) redraw_indicator();  // the rows arrive after creation
         wreck_check();
         const double h = globals_of(G).health_precent;
         if (region_lists_seen > 0.5 && std::fabs(h - previous_redraw_health_value) > 0.05) {

@@ -44,6 +44,7 @@ public:
     void on_timer(int n) override;
     void on_gui_draw() override;
     void on_room_end() override;
+    void on_key_press(int key) override;
 
     // Repaints the panel surface now (ammunition, nitro or damage changed).
     void redraw_indicator();

@@ -51,7 +51,10 @@ void finish(truckRace_& t) {
                         rt::Value::number_text(placed) + " citizens to rescue; at least three are needed");
     const int stars = race_stars(share, rescue, placed, rescued);
     rt::Value& best = g.gameProgress["menu_levels_stars"];
-    if (best.is_list() && level < best.size()) {
+    if (!best.is_list()) best = rt::Value::list();
+    // A race entered without the map (a restart, a developer shortcut) may find the list short.
+    while (best.size() <= level) best.as_list().emplace_back(-1);
+    {
         rt::Value& entry = best.as_list()[level];
         if (entry.num(-1) != -1) prize = 0;
         if (entry.num(-1) < stars) entry = stars;

@@ -144,3 +144,13 @@ void race_jump_btn::on_gui_draw() {
         }
     }
 }
+
+void race_jump_btn::on_key_press(int key) {
+    // Desktop: Space is a press 50 px above the button, with the lock off.
+    if (key != rt::vk::space || !globals_of(game()).desktop()) return;
+    mt_mouse_x = xstart;
+    mt_mouse_y = ystart - 50;
+    lock_btn = 0;
+    on_touch_pressed();
+    mt_drop();
+}

@@ -24,6 +24,7 @@ public:
     void on_step() override;
     void on_touch_pressed() override;
     void on_gui_draw() override;
+    void on_key_press(int key) override;
 
 private:
     void knock_off_robots();

@@ -3,6 +3,8 @@
 #include "runtime/kernel/game.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
+#include "vehicle/end_game_background.h"
+#include "vehicle/go_to_race_btn.h"
 #include "vehicle/race_UI.h"
 #include "vehicle/race_back_gas.h"
 #include "vehicle/race_boost_btn.h"
@@ -25,6 +27,9 @@ void register_race(rt::Game& game) {
     c.add<race_shield_btn>();
     c.add<sheild_car>();
     c.add<race_pause_btn>();
+    c.add<go_to_race_btn>();
+    // Until the results screen registers its own class of that name.
+    c.add<end_game_background>();
     c.add<race_pause_menu_play_btn>();
     c.add<race_pause_menu_again>();
     c.add<race_pause_menu_home_btn>();

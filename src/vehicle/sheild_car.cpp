@@ -180,6 +180,11 @@ void sheild_car::on_draw() {
     });
 }
 
+void sheild_car::on_key_press(int key) {
+    // Desktop developer key: S raises the shield as its button does.
+    if (key == 'S' && globals_of(game()).desktop()) raise_sheild(game());
+}
+
 void raise_sheild(rt::Game& game) {
     game_globals& g = globals_of(game);
     if (truckRace_* t = game.first<truckRace_>()) t->sheild_counter = t->sheild_max;

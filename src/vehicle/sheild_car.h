@@ -25,6 +25,7 @@ public:
     void on_user_event(int n) override;
     void on_end_step() override;
     void on_draw() override;
+    void on_key_press(int key) override;
     bool handles_collision_with(const rt::Instance& other) const override;
     void on_collision(rt::Instance& other, const rt::CollisionInfo& contact) override;
 

@@ -1,0 +1,115 @@
+// Races run by the real program headless, driven by input scripts: a win from the garage, a
+// clock run out, a wrecked truck, and the pause menu's buttons.
+#include "e2e/e2e_util.h"
+#include "runtime/data/json.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+// GUI points of the race room's buttons (its view is 1433 x 805).
+constexpr const char* tap_start = "30 down 0 180 705\n32 up 0 180 705\n";
+
+struct Race : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("game_race_e2e_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "save");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    // Runs level 1 (60 frames per second, a small window) from the race room with the script; dumps at the
+    // frames asked for.
+    std::vector<rt::Value> run(const std::string& script, int frames, std::vector<int> dumps) {
+        std::ofstream(dir / "input.txt") << script;
+        std::string args = "--headless --size 320x180 --room 0 --level 1 --save " + (dir / "save").string() +
+                           " --input " + (dir / "input.txt").string() + " --log " + (dir / "log.txt").string() +
+                           " --frames " + std::to_string(frames);
+        for (int f : dumps) args += " --dump " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".json")).string();
+        const RunResult r = run_game(args, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<rt::Value> out;
+        for (int f : dumps) {
+            auto doc = rt::json_read(slurp(dir / (std::to_string(f) + ".json")));
+            EXPECT_TRUE(doc) << doc.error;
+            out.push_back(doc ? *doc.value : rt::Value());
+        }
+        return out;
+    }
+    std::string log() const { return slurp(dir / "log.txt"); }
+};
+
+double count(const rt::Value& d, const char* cls) { return d.get("instances").get(cls).num(0); }
+double global(const rt::Value& d, const char* name) { return d.get("globals").get(name).num(-99); }
+
+TEST_F(Race, StartFromTheGarageAndRaceToTheFinish) {
+    const auto d = run(tap_start, 1500, {20, 80, 1500});
+    EXPECT_EQ(global(d[0], "now_in_garage"), 1);
+    EXPECT_EQ(global(d[1], "now_in_garage"), 0);
+    EXPECT_EQ(count(d[1], "sheild_car"), 1);
+    EXPECT_EQ(count(d[1], "race_back_gas"), 1);
+    const rt::Value& end = d[2];
+    EXPECT_EQ(end.get("room").num(), 0);
+    EXPECT_EQ(count(end, "end_game_background"), 1);
+    EXPECT_EQ(global(end, "show_end_screen"), 1);
+    EXPECT_EQ(global(end, "show_destroy_car_screen"), 0);
+    const double stars = end.get("save").get("menu_levels_stars").at(0).num(-1);
+    EXPECT_GE(stars, 1);
+    EXPECT_LE(stars, 3);
+    EXPECT_GT(end.get("save").get("money").num(0), d[0].get("save").get("money").num(0));
+    EXPECT_NE(log().find("race end: stars " + rt::Value::number_text(stars) + ", reason \"\""), std::string::npos);
+}
+
+TEST_F(Race, AClockRunOutEndsAsTime) {
+    // Holding the brake keeps the truck from the shelter until the clock is out; god mode
+    // (developer key G) keeps it whole while it backs away.
+    const auto d = run(std::string(tap_start) + "35 key G\n36 keyup G\n40 key A\n", 6300, {6300});
+    EXPECT_EQ(global(d[0], "track_timer_value"), 0);
+    EXPECT_EQ(global(d[0], "car_destroy"), 0);
+    EXPECT_EQ(global(d[0], "show_destroy_car_screen"), 1);
+    EXPECT_EQ(count(d[0], "end_game_background"), 1);
+    EXPECT_EQ(d[0].get("save").get("menu_levels_stars").size(), 0u);
+    EXPECT_NE(log().find("reason \"time\""), std::string::npos);
+}
+
+TEST_F(Race, AWreckedTruckEndsAsBroken) {
+    const auto d = run(std::string(tap_start) + "100 key K\n101 keyup K\n", 400, {140, 400});
+    EXPECT_EQ(global(d[0], "health_precent"), 0);
+    EXPECT_EQ(global(d[0], "show_destroy_car_screen"), 1);
+    EXPECT_EQ(global(d[0], "car_destroy"), 1);
+    EXPECT_EQ(count(d[1], "end_game_background"), 1);
+    EXPECT_NE(log().find("reason \"broken\""), std::string::npos);
+}
+
+TEST_F(Race, PauseResumeAndRestartFromTaps) {
+    const std::string script = std::string(tap_start) +
+                               "100 down 0 1358 80\n102 up 0 1358 80\n"           // pause
+                               "130 down 0 1132 242\n132 up 0 1132 242\n"         // close
+                               "160 down 0 1358 80\n162 up 0 1358 80\n"           // pause again
+                               "180 down 0 716 402\n182 up 0 716 402\n";          // restart
+    const auto d = run(script, 260, {110, 140, 170, 260});
+    EXPECT_EQ(count(d[0], "race_pause_menu_play_btn"), 1);
+    EXPECT_EQ(count(d[0], "race_pause_menu_close_btn"), 1);
+    EXPECT_EQ(global(d[0], "now_paused"), 1);
+    const double x_paused = global(d[0], "car_pos_x");
+    EXPECT_EQ(count(d[1], "race_pause_menu_play_btn"), 0);
+    EXPECT_EQ(global(d[1], "now_paused"), 0);
+    EXPECT_GT(global(d[1], "car_pos_x"), x_paused);
+    EXPECT_EQ(count(d[2], "race_pause_menu_play_btn"), 1);
+    // The restart skips the garage: a new race of the same level is under way.
+    EXPECT_EQ(d[3].get("room").num(), 0);
+    EXPECT_EQ(count(d[3], "race_pause_menu_play_btn"), 0);
+    EXPECT_EQ(global(d[3], "now_restart_race"), 0);
+    EXPECT_EQ(global(d[3], "now_in_garage"), 0);
+    EXPECT_EQ(global(d[3], "now_paused"), 0);
+    EXPECT_LT(global(d[3], "car_pos_x"), x_paused + 2000);
+}
+
+}  // namespace
