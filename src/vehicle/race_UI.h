@@ -21,6 +21,8 @@ public:
 
     void on_create() override;
     void on_timer(int n) override;
+    // Drawn in the GUI layer only; the sprite is the touch mask.
+    void on_draw() override {}
 
 protected:
     // Drops the finger and does nothing more.
