@@ -4,8 +4,14 @@
 
 #include "runtime/kernel/game.h"
 
-class gun_stand_in : public rt::Instance {
-    RT_OBJECT(gun_stand_in, rt::Instance)
+// The base of the gun family; the guns give it its behaviour. The HUD and the fire button look
+// for it, so the mount counts as the truck's gun meanwhile (the race clock shows with it).
+class gun_parent : public rt::Instance {
+    RT_OBJECT(gun_parent, rt::Instance)
+};
+
+class gun_stand_in : public gun_parent {
+    RT_OBJECT(gun_stand_in, gun_parent)
 public:
     void on_create() override;
     void on_draw() override {}
