@@ -17,12 +17,12 @@ using shape_fn = std::function<double(double s)>;
 
 double ease(double t) { return (1 - std::cos(std::numbers::pi * std::clamp(t, 0.0, 1.0))) / 2; }
 
-bool make_shape(const rt::Value& spec, double& length, shape_fn& fn, std::string& error) {
-    const std::string kind = spec.at(0).text();
-    length = spec.at(1).num();
-    const double a = spec.at(2).num(), b = spec.at(3).num();
+bool make_shape(const rt::Value& piece, double& length, shape_fn& fn, std::string& error) {
+    const std::string kind = piece.at(0).text();
+    length = piece.at(1).num();
+    const double a = piece.at(2).num(), b = piece.at(3).num();
     if (!(length > 0)) {
-        error = "road shape " + spec.to_display() + ": its length must be above 0";
+        error = "road shape " + piece.to_display() + ": its length must be above 0";
         return false;
     }
     const double L = length;
@@ -30,7 +30,7 @@ bool make_shape(const rt::Value& spec, double& length, shape_fn& fn, std::string
     else if (kind == "slope") fn = [L, a](double s) { return a * ease(s / L); };
     else if (kind == "hills") {
         if (!(b > 0)) {
-            error = "road shape " + spec.to_display() + ": its wavelength must be above 0";
+            error = "road shape " + piece.to_display() + ": its wavelength must be above 0";
             return false;
         }
         // Hills rise (a > 0 lifts the road, so y falls) and come back down each wavelength.
@@ -65,10 +65,10 @@ recipe_result build_level_from_recipe(const rt::Value& recipe) {
     double x = x0, y = y0;
     xs.push_back(x);
     ys.push_back(y);
-    for (const rt::Value& spec : recipe.get("road").list_ptr() ? *recipe.get("road").list_ptr() : rt::ValueList{}) {
+    for (const rt::Value& piece : recipe.get("road").list_ptr() ? *recipe.get("road").list_ptr() : rt::ValueList{}) {
         double length = 0;
         shape_fn fn;
-        if (!make_shape(spec, length, fn, out.error)) return out;
+        if (!make_shape(piece, length, fn, out.error)) return out;
         length = std::round(length / step) * step;  // whole points
         for (double s = step; s <= length + 1e-9; s += step) {
             xs.push_back(x + s);
