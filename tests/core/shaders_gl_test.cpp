@@ -8,31 +8,15 @@
 #include "runtime/gfx/sprites.h"
 #include "runtime/kernel/game.h"
 
+#include "support/gl_game.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 namespace {
 
-struct GlGame {
-    rt::Game game;
-    rt::Renderer* r = nullptr;
-    GlGame() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        rt::GlRendererDef def;
-        def.width = 160;
-        def.height = 120;
-        def.hidden = true;
-        std::string err;
-        auto gl = rt::GlRenderer::create(def, &game.log(), err);
-        if (!gl) {
-            ADD_FAILURE() << err;
-            return;
-        }
-        r = gl.get();
-        rt::attach_graphics(game, std::move(gl));
-    }
-};
+using testing_support::GlGame;
 
 const std::uint8_t* px(const rt::Image& img, int x, int y) { return img.at(x, y); }
 

@@ -4,36 +4,21 @@
 #include "track/race_new_road.h"
 #include "track/track_setup.h"
 
-#include "runtime/gfx/gl_renderer.h"
-#include "runtime/gfx/graphics.h"
 #include "runtime/gfx/image.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/physics/physics.h"
 
-#include <gtest/gtest.h>
+#include "support/gl_game.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
-struct ShadowGame {
-    rt::Game game;
-    rt::Renderer* r = nullptr;
-    explicit ShadowGame(double fps) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+struct ShadowGame : testing_support::GlGame {
+    explicit ShadowGame(double fps) : GlGame(640, 400) {
+        if (!r) return;
         game.log().set_sink([](rt::Log::Level, std::string_view) {});
-        rt::GlRendererDef def;
-        def.width = 640;
-        def.height = 400;
-        def.hidden = true;
-        std::string err;
-        auto gl = rt::GlRenderer::create(def, &game.log(), err);
-        if (!gl) {
-            ADD_FAILURE() << err;
-            return;
-        }
-        r = gl.get();
-        rt::Graphics& gfx = rt::attach_graphics(game, std::move(gl));
+        rt::Graphics& gfx = *this->gfx;
         gfx.sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
         gfx.view() = rt::View{0, 0, 640, 400};
         register_track(game);

@@ -7,6 +7,8 @@
 #include "runtime/kernel/game.h"
 #include "vehicle/race_shaders.h"
 
+#include "support/gl_game.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,24 +16,7 @@
 
 namespace {
 
-struct GlGame {
-    rt::Game game;
-    rt::Renderer* r = nullptr;
-    GlGame() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        rt::GlRendererDef def;
-        def.width = 160;
-        def.height = 120;
-        def.hidden = true;
-        std::string err;
-        auto gl = rt::GlRenderer::create(def, &game.log(), err);
-        if (!gl) {
-            ADD_FAILURE() << err;
-            return;
-        }
-        r = gl.get();
-        rt::attach_graphics(game, std::move(gl));
-    }
+struct GlGame : testing_support::GlGame {
     int white_square(int size) {
         rt::Image img(size, size);
         for (std::size_t i = 0; i < img.pixels.size(); ++i) img.pixels[i] = 255;
