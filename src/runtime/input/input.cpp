@@ -209,7 +209,13 @@ void Input::frame_start(Game& game) {
         if (gfx) gfx->gui_to_room(d.gui_x, d.gui_y, d.room_x, d.room_y);
         else { d.room_x = d.gui_x; d.room_y = d.gui_y; }
     }
-    if (record_) std::fflush(record_);
+    if (record_ && (std::fflush(record_) != 0 || std::ferror(record_))) {
+        // A record with holes would replay as a different session: stop it and say so.
+        game.log().error("input record: write failed (disk full?); recording stopped at frame " +
+                         std::to_string(frame));
+        std::fclose(record_);
+        record_ = nullptr;
+    }
 }
 
 void Input::key_events(Game& game) {

@@ -180,4 +180,22 @@ TEST(InputReplay, TheProgramRecordsALiveRunThatReplaysToTheSameDump) {
     EXPECT_EQ(bad.status, 2);
 }
 
+TEST(InputReplay, ARecordThatCannotBeWrittenStopsWithAnError) {
+    // /dev/full opens but refuses every write, as a full disk does.
+    Session s(false, nullptr);
+    int errors_seen = 0;
+    std::string last;
+    s.game.log().set_sink([&](rt::Log::Level level, std::string_view line) {
+        if (level == rt::Log::Level::error) ++errors_seen, last = line;
+    });
+    ASSERT_EQ(s.input->record_to("/dev/full"), "");
+    rt::InputScript script;
+    for (std::uint64_t f = 1; f < 40; ++f) script.events.push_back(rt::InputEvent{.frame = f, .kind = rt::InputEvent::Kind::key, .key = rt::vk::space});
+    s.input->set_script(std::move(script));
+    for (int i = 0; i < 40; ++i) s.game.step_frame();
+    EXPECT_EQ(errors_seen, 1) << last;  // said once, then no more writes
+    EXPECT_NE(last.find("recording stopped"), std::string::npos);
+    EXPECT_GT(s.game.globals().num("keys"), 0);  // the game itself went on
+}
+
 }  // namespace
