@@ -83,18 +83,39 @@ std::string Fonts::load_dir(const std::string& dir) {
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || j.value("version", 0) != 1)
         return "the font manifest " + path + " is not a version 1 manifest";
-    try {
-        for (const auto& jf : j.at("fonts")) {
-            Font font;
+    const auto list = j.find("fonts");
+    if (list == j.end() || !list->is_array()) return "the font manifest " + path + " lists no fonts";
+    // One bad font is reported and keeps its place empty (fonts are chosen by number), so the
+    // others still load where the game expects them.
+    std::string errors;
+    auto fail = [&](const std::string& e) { errors += (errors.empty() ? "" : "; ") + e; };
+    auto keep_place = [&](const std::string& name) {
+        if (!name.empty() && find(name) >= 0) return;
+        Font empty;
+        empty.name = name;
+        empty.image = Image(1, 1);
+        add(std::move(empty));
+    };
+    int index = 0;
+    for (const auto& jf : *list) {
+        Font font;
+        try {
             font.name = jf.at("name").get<std::string>();
             font.size = jf.value("size", 0);
             font.line_height = jf.value("line_height", font.size);
             const std::string file = jf.at("file").get<std::string>();
             const std::optional<std::string> rel = safe_relative(file);
-            if (!rel || rel->find('/') != std::string::npos)
-                return "font " + font.name + ": the page file must sit beside the manifest";
+            if (!rel || rel->find('/') != std::string::npos) {
+                fail("font " + font.name + ": the page file must sit beside the manifest");
+                keep_place(font.name);
+                continue;
+            }
             std::string err = load_png(dir + "/" + *rel, font.image);
-            if (!err.empty()) return "font " + font.name + ": " + err;
+            if (!err.empty()) {
+                fail("font " + font.name + ": " + err);
+                keep_place(font.name);
+                continue;
+            }
             for (const auto& g : jf.at("glyphs")) {
                 if (g.size() != 8) continue;
                 Glyph gl{g[1].get<int>(), g[2].get<int>(), g[3].get<int>(), g[4].get<int>(),
@@ -103,13 +124,18 @@ std::string Fonts::load_dir(const std::string& dir) {
                     continue;
                 font.glyphs[static_cast<char32_t>(g[0].get<std::uint32_t>())] = gl;
             }
-            if (find(font.name) >= 0) continue;
-            add(std::move(font));
+        } catch (const std::exception& e) {
+            fail("font " + (font.name.empty() ? "#" + std::to_string(index) : font.name) + " in " + path +
+                 " is malformed: " + e.what());
+            keep_place(font.name);
+            ++index;
+            continue;
         }
-    } catch (const std::exception& e) {
-        return "the font manifest " + path + " is malformed: " + e.what();
+        ++index;
+        if (find(font.name) >= 0) continue;
+        add(std::move(font));
     }
-    return {};
+    return errors;
 }
 
 int Fonts::add(Font font) {

@@ -1,9 +1,12 @@
 // The baked bitmap fonts (build/bundle/fonts) and text layout.
 #include "runtime/gfx/fonts.h"
 
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -34,6 +37,23 @@ TEST(Fonts, BakedFontsCoverTheLanguagesWithTheirLineHeights) {
         EXPECT_GE(g.yoff, -2) << static_cast<unsigned>(c);
         EXPECT_LE(g.yoff + g.h, 53 + 4) << static_cast<unsigned>(c);
     }
+}
+
+TEST(Fonts, ABrokenFontIsReportedAndTheOthersKeepTheirNumbers) {
+    const testing_support::TempDir tmp("fonts_broken");
+    std::filesystem::copy(std::string(GAME_BUNDLE_DIR) + "/fonts", tmp.path());
+    std::filesystem::remove(tmp / "font_1.png");
+    rt::Fonts fonts;
+    const std::string err = fonts.load_dir(tmp.path().string());
+    EXPECT_NE(err.find("font_1"), std::string::npos) << err;
+    EXPECT_EQ(err.find("font_2"), std::string::npos) << err;
+    ASSERT_EQ(fonts.find("font_1"), 1);
+    EXPECT_TRUE(fonts.get(1)->glyphs.empty());
+    EXPECT_EQ(fonts.find("font_2"), 2);
+    EXPECT_EQ(fonts.get(2)->line_height, 52);
+    EXPECT_FALSE(fonts.get(2)->glyphs.empty());
+    EXPECT_GE(fonts.find("fnt_debug"), 0);
+    EXPECT_DOUBLE_EQ(fonts.measure(1, "Coins").width, 0);  // drawn as nothing, not a crash
 }
 
 TEST(Fonts, WrapMeasureAndAlign) {
