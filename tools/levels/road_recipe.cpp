@@ -107,7 +107,9 @@ recipe_result build_level_from_recipe(const rt::Value& recipe) {
     const rt::Value& fin = recipe.get("finish");
     const double fx = x - fin.get("before_end").num(1024);
     const auto it = std::lower_bound(xs.begin(), xs.end(), fx);
-    const double fy = it == xs.end() ? ys.back() : ys[static_cast<std::size_t>(it - xs.begin())];
+    // The shelter's origin sits "above_road" over the road: its sign and roof are above the gate.
+    const double fy = (it == xs.end() ? ys.back() : ys[static_cast<std::size_t>(it - xs.begin())]) -
+                      fin.get("above_road").num(0);
     level.set("finish", rt::Value(rt::ValueList{rt::Value(rt::ValueList{fx, fy, fin.get("depth").num(50)})}));
 
     if (const rt::ValueMap* extra = recipe.get("entries").map_ptr())
