@@ -30,6 +30,15 @@ void angular_spring(float& k, float& c, double hz, double ratio, const b2Body* a
     if (hz > 0) b2AngularStiffness(k, c, float(hz), float(ratio), a, b);
 }
 
+template <class Rec, class BodyRec>
+std::unique_ptr<Rec> new_record(JointKind kind, const BodyRec* a, const BodyRec* b) {
+    auto j = std::make_unique<Rec>();
+    j->kind = kind;
+    j->a = a->id;
+    j->b = b->id;
+    return j;
+}
+
 }  // namespace
 
 bool PhysicsWorld::joint_bodies(Instance* a, Instance* b, BodyRec*& ra, BodyRec*& rb,
@@ -78,10 +87,7 @@ JointId PhysicsWorld::create_wheel_joint(const WheelJointDef& d) {
     jd.maxMotorTorque = float(std::max(0.0, d.max_motor_torque));
     jd.collideConnected = d.collide_connected;
     linear_spring(jd.stiffness, jd.damping, d.frequency, d.damping_ratio, ra->body, rb->body);
-    auto j = std::make_unique<JointRec>();
-    j->kind = JointKind::wheel;
-    j->a = ra->id;
-    j->b = rb->id;
+    auto j = new_record<JointRec>(JointKind::wheel, ra, rb);
     j->frequency = d.frequency;
     j->damping_ratio = d.damping_ratio;
     j->joint = world_->CreateJoint(&jd);
@@ -103,10 +109,7 @@ JointId PhysicsWorld::create_revolute_joint(const RevoluteJointDef& d) {
     }
     const double m = def_.pixel_to_metre;
     const b2Vec2 anchor(float(d.anchor_x * m), float(d.anchor_y * m));
-    auto j = std::make_unique<JointRec>();
-    j->kind = JointKind::revolute;
-    j->a = ra->id;
-    j->b = rb->id;
+    auto j = new_record<JointRec>(JointKind::revolute, ra, rb);
     j->lower = lower * deg;
     j->upper = upper * deg;
     j->limit = d.limit;
@@ -162,10 +165,7 @@ JointId PhysicsWorld::create_prismatic_joint(const PrismaticJointDef& d) {
     jd.motorSpeed = float(d.motor_speed * m);
     jd.maxMotorForce = float(std::max(0.0, d.max_motor_force));
     jd.collideConnected = d.collide_connected;
-    auto j = std::make_unique<JointRec>();
-    j->kind = JointKind::prismatic;
-    j->a = ra->id;
-    j->b = rb->id;
+    auto j = new_record<JointRec>(JointKind::prismatic, ra, rb);
     j->joint = world_->CreateJoint(&jd);
     return add_joint(std::move(j));
 }
@@ -184,10 +184,7 @@ JointId PhysicsWorld::create_weld_joint(const WeldJointDef& d) {
     jd.referenceAngle = float(d.reference_angle * deg);
     jd.collideConnected = d.collide_connected;
     angular_spring(jd.stiffness, jd.damping, d.frequency, d.damping_ratio, ra->body, rb->body);
-    auto j = std::make_unique<JointRec>();
-    j->kind = JointKind::weld;
-    j->a = ra->id;
-    j->b = rb->id;
+    auto j = new_record<JointRec>(JointKind::weld, ra, rb);
     j->frequency = d.frequency;
     j->damping_ratio = d.damping_ratio;
     j->joint = world_->CreateJoint(&jd);
