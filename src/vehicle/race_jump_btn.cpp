@@ -3,6 +3,7 @@
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/save_map.h"
+#include "vehicle/button_skeleton.h"
 #include "runtime/input/keys.h"
 #include "runtime/physics/physics.h"
 #include "vehicle/new_wheel.h"
@@ -41,6 +42,7 @@ void race_jump_btn::on_create() {
     flip_btn_visible = g.gameProgress.get("wheels").get("level").num(0) >= 1 ? 1 : 0;
     show_help = g.gameProgress.get("phayer_showed_jump_button_help").num(0) == 0 && g.local == "ru" ? 1 : 0;
     show_help_timer = 3 * G.room_speed();
+    skeleton_ = button_skeleton_load(G, {"jump_button", "skeletons/jump_button.json"});
 }
 
 void race_jump_btn::on_step() {
@@ -127,8 +129,9 @@ void race_jump_btn::on_touch_pressed() {
 void race_jump_btn::on_gui_draw() {
     rt::Game& G = game();
     if (scale <= 0.1 || end_screen()) return;
-    // The button's art is drawn at twice the size of its half-size skeleton: scale 1 here.
-    draw_frame("spr_jump_button_full", anim_frame, xstart + 5, ystart + 10, scale);
+    // The skeleton is built at half size; the sprite frames are full size.
+    if (!button_skeleton_draw(G, skeleton_, anim_frame, xstart + 5, ystart + 10, 2 * scale))
+        draw_frame("spr_jump_button_full", anim_frame, xstart + 5, ystart + 10, scale);
     if (flip_btn_visible > 0.5) {
         flip_btn_scale = ease(flip_btn_scale, show_flip_btn, 0.4);
         draw_frame("spr_btn_jump_flip", show_flip_btn > 0.5 ? 1 : 0, xstart - 50, ystart - 278, 1,

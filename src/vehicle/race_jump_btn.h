@@ -28,4 +28,5 @@ public:
 
 private:
     void knock_off_robots();
+    int skeleton_ = -1;  // the button's press, -1: its sprite frames
 };

@@ -4,6 +4,7 @@
 #include "core/gfx_bridge.h"
 #include "core/main_controller.h"
 #include "core/mt_pool.h"
+#include "vehicle/button_skeleton.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_hooks.h"
 #include "vehicle/race_lookup.h"
@@ -20,6 +21,7 @@ void race_shoot_btn::on_create() {
     image_xscale = image_yscale = 0.8;
     need_scale = 0.7;
     scale = scale_to = 0;
+    skeleton_ = button_skeleton_load(game(), {"fire_button", "skeletons/fire_button.json"});
 }
 
 void race_shoot_btn::on_step() {
@@ -57,5 +59,7 @@ void race_shoot_btn::on_touch_pressed() {
 
 void race_shoot_btn::on_gui_draw() {
     if (scale <= 0.1 || end_screen()) return;
-    draw_frame("spr_weapon_button_full", anim_frame, xstart + 5, ystart + 10, scale);
+    // The skeleton is built at half size; the sprite frames are full size.
+    if (!button_skeleton_draw(game(), skeleton_, anim_frame, xstart + 5, ystart + 10, 2 * scale))
+        draw_frame("spr_weapon_button_full", anim_frame, xstart + 5, ystart + 10, scale);
 }

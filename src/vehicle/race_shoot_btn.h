@@ -14,4 +14,7 @@ public:
     void on_step() override;
     void on_touch_pressed() override;
     void on_gui_draw() override;
+
+private:
+    int skeleton_ = -1;  // the button's press, -1: its sprite frames
 };
