@@ -15,30 +15,19 @@ the cap sinks and squashes onto its rim, the rim flattens, a halo swells, and th
 (the jump arrow coils and springs up with two sparks; the fire crosshair turns and locks on).
 """
 import json
-import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
+sys.path.insert(0, os.path.join(HERE, "..", "artgen"))
+# The race buttons' palette, weight and arcs, so these buttons match their neighbours.
+from make_race_sprites import (ACT_HI, GO, GO_HI, GO_SH, INK, LW, STOP, STOP_HI, STOP_SH,  # noqa: E402
+                               WHITE, arc)
 
-INK = "#1F1A2E"
-GO, GO_SH, GO_HI = "#4CD15A", "#2E9B3C", "#9BF07E"
-STOP, STOP_SH, STOP_HI = "#F0453A", "#B32A22", "#FF8A7A"
-ACT_HI = "#FFD166"
-WHITE = "#FFFFFF"
-LW = 4        # the outline, in full-size pixels (the race buttons' weight)
 R = 80        # the cap's radius, full size
 LIP = 6       # how far the dark lip shows under the cap
 GAP = 4       # between cells of the parts picture
-
-
-def arc(cx, cy, r, a0, a1):
-    """An arc path from a0 to a1 degrees (counter-clockwise on screen, y down)."""
-    x0, y0 = cx + r * math.cos(math.radians(a0)), cy - r * math.sin(math.radians(a0))
-    x1, y1 = cx + r * math.cos(math.radians(a1)), cy - r * math.sin(math.radians(a1))
-    large = 1 if abs(a1 - a0) > 180 else 0
-    sweep = 0 if a1 > a0 else 1
-    return f"M{x0:.2f} {y0:.2f} A{r} {r} 0 {large} {sweep} {x1:.2f} {y1:.2f}"
 
 
 class Sheet:
