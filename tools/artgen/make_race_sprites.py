@@ -190,8 +190,10 @@ def make_buttons():
         return (round_button(c, c - 4, 80, ACT, ACT_SH, ACT_HI) +
                 f'<text x="{c}" y="{c + 18}" text-anchor="middle" font-size="60" {FONT} fill="{WHITE}" '
                 f'stroke="{INK}" stroke-width="3">N₂O</text>')
+    # The bottom-row buttons are placed at the screen's bottom edge: their origin lies 40 px below
+    # the picture, so they stand clear of the edge.
     write("spr_nitro_and_back_gas", svg(s * 4, s, frames(4, s, pedal)),
-          {"frames": 4, "size": [s, s], "origin": [100, 196], "mask": "ellipse"})
+          {"frames": 4, "size": [s, s], "origin": [100, 236], "mask": "ellipse"})
     write("spr_gas_main_pedal", svg(s, s, round_button(c, c - 4, 80, GO, GO_SH, GO_HI) +
                                         f'<path d="M{c - 24} {c - 40} L{c + 32} {c - 4} L{c - 24} {c + 32} Z" fill="{WHITE}" stroke="{INK}" stroke-width="{LW}"/>'),
           {"origin": [100, 196], "mask": "ellipse"})
@@ -202,7 +204,7 @@ def make_buttons():
                 f'<path d="M{c} {c - 44 + d} L{c + 38} {c + 4 + d} L{c + 16} {c + 4 + d} L{c + 16} {c + 38 + d} '
                 f'L{c - 16} {c + 38 + d} L{c - 16} {c + 4 + d} L{c - 38} {c + 4 + d} Z" fill="{WHITE}" stroke="{INK}" stroke-width="{LW}" stroke-linejoin="round"/>')
     write("spr_jump_button_full", svg(s * 9, s, frames(9, s, jump)),
-          {"frames": 9, "size": [s, s], "origin": [100, 196], "mask": "ellipse"})
+          {"frames": 9, "size": [s, s], "origin": [100, 236], "mask": "ellipse"})
     def weapon(i):
         d = i * 1.5
         return (f'<circle cx="{c}" cy="{c + 6}" r="80" fill="{STOP_SH}" stroke="{INK}" stroke-width="{LW}"/>'
@@ -210,7 +212,7 @@ def make_buttons():
                 f'<circle cx="{c}" cy="{c + d}" r="40" fill="none" stroke="{WHITE}" stroke-width="10"/>'
                 f'<path d="M{c} {c - 56 + d} L{c} {c + 56 + d} M{c - 56} {c + d} L{c + 56} {c + d}" stroke="{WHITE}" stroke-width="10" stroke-linecap="round"/>')
     write("spr_weapon_button_full", svg(s * 8, s, frames(8, s, weapon)),
-          {"frames": 8, "size": [s, s], "origin": [100, 196], "mask": "ellipse"})
+          {"frames": 8, "size": [s, s], "origin": [100, 236], "mask": "ellipse"})
     shield_shape = (f'<path d="M{c} {c - 46} L{c + 38} {c - 30} Q{c + 36} {c + 22} {c} {c + 46} Q{c - 36} {c + 22} '
                     f'{c - 38} {c - 30} Z" fill="{GLASS}" stroke="{INK}" stroke-width="{LW}" stroke-linejoin="round"/>')
     write("spr_shield_button_full", svg(s, s, round_button(c, c - 4, 80, PANEL_HI, PANEL, GLASS_HI) + shield_shape),

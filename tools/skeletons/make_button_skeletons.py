@@ -101,10 +101,11 @@ def skeleton(sheet, page, bones, slots, anim):
     }
 
 
-# Half-size layout shared by both buttons: the cap's centre 48 above the root, the lip 3 below
+# Half-size layout shared by both buttons: the cap's centre 68 above the root (the buttons stand
+# 20 above their position so they clear the screen's bottom edge), the lip 3 below
 # it; the rim and the cap squash about their bottom edges, which sit on the bone.
 H = R / 2
-CENTRE = -48
+CENTRE = -68
 SHARED_BONES = [
     {"name": "root"},
     {"name": "base", "parent": "root", "x": 0, "y": CENTRE},
