@@ -20,7 +20,6 @@ TRACK_STANDIN(race_back_gas)
 TRACK_STANDIN(go_to_race_btn)
 TRACK_STANDIN(back_to_menu_btn)
 TRACK_STANDIN(race_pause_btn)
-TRACK_STANDIN(back_wall)
 TRACK_STANDIN(robot_speaker)
 TRACK_STANDIN(charachers_collect)
 TRACK_STANDIN(special_charcher)
@@ -69,7 +68,6 @@ void register_race_standins(rt::Game& game) {
     add_unless_known<back_to_menu_btn>(game);
     add_unless_known<race_pause_btn>(game);
     add_unless_known<camera_controller>(game);
-    add_unless_known<back_wall>(game);
     add_unless_known<robot_speaker>(game);
     add_unless_known<charachers_collect>(game);
     add_unless_known<special_charcher>(game);

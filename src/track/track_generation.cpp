@@ -1,5 +1,6 @@
 #include "track/track_generation.h"
 
+#include "track/back_wall.h"
 #include "track/level_entries.h"
 #include "track/level_pattern.h"
 
@@ -50,12 +51,17 @@ rt::Value gun_rows() {
     });
 }
 
+bool has_picture(rt::Game& game, const rt::Instance& inst) {
+    rt::Renderer* r = renderer_of(game);
+    const rt::Sprite* s = r ? r->sprites().get(inst.sprite_index) : nullptr;
+    return s && s->bbox_right >= s->bbox_left;
+}
+
 // The left edge of an instance's picture in the room (its x when it has none).
 double bbox_left(rt::Game& game, const rt::Instance& inst) {
-    if (rt::Renderer* r = renderer_of(game))
-        if (const rt::Sprite* s = r->sprites().get(inst.sprite_index); s && s->bbox_right >= s->bbox_left)
-            return inst.x + (s->bbox_left - s->xorigin) * inst.image_xscale;
-    return inst.x;
+    if (!has_picture(game, inst)) return inst.x;
+    const rt::Sprite* s = renderer_of(game)->sprites().get(inst.sprite_index);
+    return inst.x + (s->bbox_left - s->xorigin) * inst.image_xscale;
 }
 
 rt::Instance* create_named(rt::Game& game, const char* name, double x, double y, double depth) {
@@ -175,8 +181,10 @@ void track_generation::on_create() {
         cam->set("target_id", truck ? static_cast<double>(truck->id()) : -1.0);
         if (garage) {
             min_x_camera = bbox_left(G, *garage);
-            if (rt::Instance* wall = G.find(static_cast<rt::InstanceId>(cam->get("back_wall_id").num(0))))
-                wall->x = min_x_camera;
+            // A garage without a picture has no edge: the wall would stand in the truck.
+            if (rt::Instance* wall = G.find(static_cast<rt::InstanceId>(cam->get("back_wall_id").num(0)));
+                wall && has_picture(G, *garage))
+                move_back_wall(*wall, min_x_camera, wall->y);
         }
     }
     create_named(G, "robot_speaker", 0, 0, -15000);

@@ -1,5 +1,6 @@
 #include "track/track_setup.h"
 
+#include "track/back_wall.h"
 #include "track/race_new_road.h"
 #include "track/race_shelter.h"
 #include "track/race_standins.h"
@@ -9,6 +10,7 @@
 
 void register_track(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
+    c.add<back_wall>();
     c.add<race_new_road>();
     c.add<race_shelter>();
     c.add<track_generation>();

@@ -4,6 +4,7 @@
 #include "runtime/gfx/graphics.h"
 #include "runtime/input/keys.h"
 #include "runtime/physics/physics.h"
+#include "track/back_wall.h"
 #include "vehicle/race_lookup.h"
 
 #include <algorithm>
@@ -171,11 +172,8 @@ void camera_controller::on_end_step() {
 
     publish(old_x, old_y);
 
-    if (rt::Instance* wall = race::by_id(G, back_wall_id); wall && g.cam0_x - 2900 > wall->x) {
-        wall->x = g.cam0_x - 2900;
-        wall->y = g.cam0_bottom;
-        if (rt::PhysicsWorld* w = rt::physics_world(G); w && w->has_body(*wall)) w->set_position(*wall, wall->x, wall->y);
-    }
+    if (rt::Instance* wall = race::by_id(G, back_wall_id); wall && g.cam0_x - 2900 > wall->x)
+        move_back_wall(*wall, g.cam0_x - 2900, g.cam0_bottom);
     feed_parallax();
 }
 

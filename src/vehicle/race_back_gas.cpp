@@ -30,11 +30,8 @@ void race_back_gas::on_step() {
     truckRace_* truck = G.first<truckRace_>();
     if (end_screen()) {
         if (truck) {
-            if (rt::PhysicsWorld* w = truck->world()) {
-                for (rt::JointId j : {truck->back_wheel_joint, truck->front_wheel_joint, truck->middle_wheel_joint})
-                    if (w->joint_exists(j)) w->set_motor_enabled(j, false);
-                if (w->has_body(*truck)) w->set_velocity_x(*truck, 0);
-            }
+            truck->set_wheel_motors(false);
+            if (rt::PhysicsWorld* w = truck->world(); w && w->has_body(*truck)) w->set_velocity_x(*truck, 0);
             truck->motor_speed = 0;
             truck->set("acc", 0);
             truck->set("wheels_active", 0);

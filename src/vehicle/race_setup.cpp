@@ -8,6 +8,7 @@
 #include "vehicle/race_UI.h"
 #include "vehicle/race_back_gas.h"
 #include "vehicle/race_boost_btn.h"
+#include "vehicle/race_gas.h"
 #include "vehicle/race_jump_btn.h"
 #include "vehicle/race_pause_btn.h"
 #include "vehicle/race_pause_menu.h"
@@ -22,6 +23,7 @@ void register_race(rt::Game& game) {
     c.add<race_UI>();
     c.add<race_back_gas>();
     c.add<race_boost_btn>();
+    c.add<race_gas>();
     c.add<race_jump_btn>();
     c.add<race_shoot_btn>();
     c.add<race_shield_btn>();

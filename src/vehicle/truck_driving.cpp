@@ -67,16 +67,23 @@ void truckRace_::pedal_motors(bool held) {
         factor = damping_speed;
     }
     if (nitro) motor_speed = wspeed;
+    set_wheel_motors(true, motor_speed * factor);
+}
+
+void truckRace_::set_wheel_motors(bool on, double speed) {
+    rt::PhysicsWorld* w = world();
+    if (!w) return;
     const truck_tuning& tu = truck_tuning_of(game());
     for (const auto& [ref, joint] : {std::pair{back_wheel_object, back_wheel_joint},
                                      std::pair{front_wheel_object, front_wheel_joint},
                                      std::pair{middle_wheel_object, middle_wheel_joint}}) {
         if (!w->joint_exists(joint)) continue;
+        w->set_motor_enabled(joint, on);
+        if (!on) continue;
         const new_wheel* wh = ref.get();
         const double radius_m = (wh ? wh->wheel_rad : 30) * w->pixel_to_metre();
         // Motor speed is ground speed in pixels per 30-fps frame (times the ground factor).
-        const double ground_m_s = motor_speed * factor / tu.motor_ground_factor * 30 * w->pixel_to_metre();
-        w->set_motor_enabled(joint, true);
+        const double ground_m_s = speed / tu.motor_ground_factor * 30 * w->pixel_to_metre();
         w->set_motor_speed(joint, ground_m_s / radius_m);
     }
 }

@@ -20,6 +20,9 @@ public:
     // What the brake pedal does to the motors each frame: `held` brakes and then reverses,
     // otherwise the truck drives forward towards its top speed.
     void pedal_motors(bool held);
+    // Every existing wheel motor on at `speed` (the motor speed's unit: ground speed in pixels
+    // per 30-fps frame times the ground factor), or every one off.
+    void set_wheel_motors(bool on, double speed = 0);
     // A wheel joint from the hull to the wheel at (x, y), as the assembly makes them.
     rt::JointId make_wheel_joint(rt::Instance& wheel, double ax, double ay, double motor, double frequency);
     // Paints a hit decal on every panel near the room point.

@@ -9,6 +9,7 @@
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
+#include "track/back_wall.h"
 #include "vehicle/race_setup.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,6 @@
 namespace race_test {
 
 // Objects of other parts of the game, reduced to the fields the race controls read.
-class back_wall : public rt::Instance {
-    RT_OBJECT(back_wall, rt::Instance)
-};
 class track_generation : public rt::Instance {
     RT_OBJECT(track_generation, rt::Instance)
 };
@@ -60,7 +58,7 @@ struct RaceGame {
         game.attach<rt::Renderer>(std::move(r));
         register_race(game);
         rt::ClassRegistry& c = game.classes();
-        c.add<back_wall>();
+        c.add<::back_wall>();
         c.add<track_generation>();
         c.add<race_shelter>();
         c.add<paralax_decor>();

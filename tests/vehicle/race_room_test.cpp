@@ -8,6 +8,7 @@
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
 #include "support/temp_dir.h"
+#include "track/back_wall.h"
 #include "vehicle/car_parts.h"
 #include "vehicle/new_wheel.h"
 #include "vehicle/truck_race.h"
@@ -45,6 +46,13 @@ TEST(TruckInTheRaceRoom, StartPressBuildsItAndItDrivesOverLevelOne) {
         if (i.class_name() == "track_generation") tg = &i;
     });
     ASSERT_NE(tg, nullptr);
+    // Every race button but the forward pedal, which no code of the race makes.
+    EXPECT_EQ(G.count_by_name("race_back_gas"), 1u);
+    EXPECT_EQ(G.count_by_name("race_gas"), 0u);
+    // The wall that closes the world stands behind the truck, not in it.
+    rt::Instance* wall = G.first<back_wall>();
+    ASSERT_NE(wall, nullptr);
+    EXPECT_LT(wall->x + 40, truck->x - 300);
 
     // The Start press, as far as the truck relies on it.
     rt::PhysicsWorld* w = rt::physics_world(G);

@@ -20,6 +20,7 @@ PANEL, PANEL_SH, PANEL_HI = "#2E3C8A", "#1F2A66", "#4A5BC4"
 GO, GO_SH, GO_HI = "#4CD15A", "#2E9B3C", "#9BF07E"
 ACT, ACT_SH, ACT_HI = "#FF9F1C", "#D9700B", "#FFD166"
 STOP, STOP_SH, STOP_HI = "#F0453A", "#B32A22", "#FF8A7A"
+RUBBER, RUBBER_SH, RUBBER_HI = "#34303B", "#24212A", "#4F4A58"
 WHITE = "#FFFFFF"
 LW = 4
 FONT = 'font-family="DejaVu Sans" font-weight="bold"'
@@ -177,6 +178,39 @@ def make_hud():
 
 # ---- race buttons ---------------------------------------------------------------------------
 
+GW, GH = 160, 240
+
+
+def gas_pedal(i):
+    """The forward pedal: a ribbed rubber plate on a metal frame, hinged at the bottom. Pressed
+    (frame 1) the plate tips away and looks shorter."""
+    cx, bottom = GW / 2, GH - 10
+    top = 14 + i * 34
+    w, h = 116, bottom - 26 - top
+    x = cx - w / 2
+    hinge = (f'<rect x="{cx - 46}" y="{bottom - 24}" width="92" height="22" rx="8" fill="{METAL}" stroke="{INK}" stroke-width="{LW}"/>'
+             f'<circle cx="{cx - 28}" cy="{bottom - 13}" r="4" fill="{METAL_SH}"/><circle cx="{cx + 28}" cy="{bottom - 13}" r="4" fill="{METAL_SH}"/>')
+    frame = (f'<rect x="{x}" y="{top + 6}" width="{w}" height="{h}" rx="{w / 4}" fill="{METAL_SH}" stroke="{INK}" stroke-width="{LW}"/>'
+             f'<rect x="{x}" y="{top}" width="{w}" height="{h}" rx="{w / 4}" fill="{METAL}" stroke="{INK}" stroke-width="{LW}"/>'
+             f'<path d="M{x + 12} {top + w / 4} Q{x + 12} {top + 10} {x + w / 4 + 6} {top + 10}" fill="none" '
+             f'stroke="{METAL_HI}" stroke-width="5" stroke-linecap="round"/>')
+    pad_x, pad_y, pad_w, pad_h = x + 14, top + 16, w - 28, h - 32
+    pad = f'<rect x="{pad_x}" y="{pad_y}" width="{pad_w}" height="{pad_h}" rx="{pad_w / 5}" fill="{RUBBER}" stroke="{INK}" stroke-width="2"/>'
+    ribs = ""
+    n = 7 if i == 0 else 5
+    for k in range(n):
+        ry = pad_y + 14 + k * (pad_h - 28) / (n - 1)
+        ribs += (f'<path d="M{pad_x + 12} {ry:.1f} L{pad_x + pad_w - 12} {ry:.1f}" stroke="{RUBBER_HI}" '
+                 f'stroke-width="5" stroke-linecap="round"/>')
+    # A green chevron on the plate: up is forward, and a swipe up is the nitro.
+    ay = pad_y + pad_h / 2
+    arrow = (f'<path d="M{cx - 22} {ay + 10:.1f} L{cx} {ay - 12:.1f} L{cx + 22} {ay + 10:.1f}" fill="none" stroke="{INK}" '
+             f'stroke-width="16" stroke-linecap="round" stroke-linejoin="round"/>'
+             f'<path d="M{cx - 22} {ay + 10:.1f} L{cx} {ay - 12:.1f} L{cx + 22} {ay + 10:.1f}" fill="none" stroke="{GO}" '
+             f'stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>')
+    return hinge + frame + pad + ribs + arrow
+
+
 def make_buttons():
     s = 200
     c = s / 2
@@ -194,9 +228,8 @@ def make_buttons():
     # the picture, so they stand clear of the edge.
     write("spr_nitro_and_back_gas", svg(s * 4, s, frames(4, s, pedal)),
           {"frames": 4, "size": [s, s], "origin": [100, 236], "mask": "ellipse"})
-    write("spr_gas_main_pedal", svg(s, s, round_button(c, c - 4, 80, GO, GO_SH, GO_HI) +
-                                        f'<path d="M{c - 24} {c - 40} L{c + 32} {c - 4} L{c - 24} {c + 32} Z" fill="{WHITE}" stroke="{INK}" stroke-width="{LW}"/>'),
-          {"origin": [100, 196], "mask": "ellipse"})
+    write("spr_gas_main_pedal", svg(GW * 2, GH, frames(2, GW, gas_pedal)),
+          {"frames": 2, "size": [GW, GH], "origin": [GW // 2, GH - 6], "mask": "rectangle"})
     def jump(i):
         d = i * 1.5  # the press sinks the face towards its lip
         return (f'<circle cx="{c}" cy="{c + 6}" r="80" fill="{GO_SH}" stroke="{INK}" stroke-width="{LW}"/>'
