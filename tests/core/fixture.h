@@ -2,6 +2,7 @@
 // and save area, stepped frame by frame.
 #pragma once
 
+#include "support/temp_dir.h"
 #include "core/game_globals.h"
 #include "core/game_setup.h"
 #include "runtime/data/files.h"
@@ -30,6 +31,7 @@ inline fs::path temp_dir(const std::string& tag) {
                   std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
+    testing_support::remove_at_exit(d);
     return d;
 }
 

@@ -1,5 +1,6 @@
 // A scripted tap on a generic button in the real program: its release handler runs once, and a
 // press dragged off the button before the lift does not count.
+#include "support/temp_dir.h"
 #include "e2e/e2e_util.h"
 #include "runtime/data/json.h"
 
@@ -13,6 +14,7 @@ TEST(TouchReplay, TappingAGenericButtonFiresItsReleaseHandlerOnce) {
     const fs::path dir = fs::temp_directory_path() / ("touch_replay_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "save");
+    testing_support::remove_at_exit(dir);
     {
         std::ofstream f(dir / "input.txt");
         f << "# a tap on the button in the middle of the GUI\n5 down 0 640 360\n7 up 0 640 360\n"

@@ -35,6 +35,22 @@ private:
     std::filesystem::path path_;
 };
 
+// Removes `p` when the test program exits, so per-process folders do not pile up in the
+// system's temporary folder run after run.
+inline void remove_at_exit(const std::filesystem::path& p) {
+    struct Registry {
+        std::vector<std::filesystem::path> paths;
+        ~Registry() {
+            for (const auto& q : paths) {
+                std::error_code ec;
+                std::filesystem::remove_all(q, ec);
+            }
+        }
+    };
+    static Registry registry;
+    registry.paths.push_back(p);
+}
+
 inline void write_bytes(const std::filesystem::path& p, const std::string& bytes) {
     std::filesystem::create_directories(p.parent_path());
     std::ofstream f(p, std::ios::binary | std::ios::trunc);

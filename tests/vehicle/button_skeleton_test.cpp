@@ -1,5 +1,6 @@
 // The jump and fire buttons drawn as their skeletons at the press frame, the skeleton files
 // themselves, and the sprite frames they fall back to.
+#include "support/temp_dir.h"
 #include "race_fixture.h"
 
 #include "runtime/anim/skeletons.h"
@@ -166,6 +167,7 @@ TEST_P(ButtonSkeleton, UnusableSkeletonFallsBackToTheSpriteFramesWithOneLogLine)
     const ButtonCase& c = GetParam();
     const fs::path dir = fs::temp_directory_path() / ("button_skeleton_test_" + std::to_string(::getpid()));
     fs::create_directories(dir / "skeletons");
+    testing_support::remove_at_exit(dir);
     // A skeleton without the press, and (in the empty folder) none at all.
     const fs::path without_down = dir / "broken";
     fs::create_directories(without_down / "skeletons");

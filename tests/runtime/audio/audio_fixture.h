@@ -2,6 +2,7 @@
 // oggenc, and a game with the audio system attached.
 #pragma once
 
+#include "support/temp_dir.h"
 #include "runtime/audio/audio.h"
 #include "runtime/audio/pcm.h"
 #include "runtime/kernel/game.h"
@@ -26,6 +27,7 @@ inline fs::path temp_dir(const std::string& name) {
     auto d = fs::temp_directory_path() / ("audiotest_" + name + "_" + std::to_string(::getpid()));
     fs::remove_all(d);
     fs::create_directories(d);
+    testing_support::remove_at_exit(d);
     return d;
 }
 

@@ -1,6 +1,7 @@
 // Small sprite bundles written by the tests themselves.
 #pragma once
 
+#include "support/temp_dir.h"
 #include "runtime/gfx/image.h"
 
 #include <cstdint>
@@ -16,6 +17,7 @@ inline std::filesystem::path temp_dir(const std::string& name) {
     auto d = std::filesystem::temp_directory_path() / ("gfxtest_" + name + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d / "pages");
+    testing_support::remove_at_exit(d);
     return d;
 }
 
