@@ -102,3 +102,32 @@ int run(const Options& o, const GameSetup& setup) {
 }
 
 }  // namespace app
+
+namespace app {
+
+int run_picture_room(int argc, char** argv, const PictureRoomDef& def) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUT.png\n", def.usage_name.c_str());
+        return 2;
+    }
+    Options o;
+    o.headless = true;
+    o.frames = def.frames;
+    o.data_dir = def.bundle_dir;
+    o.width = def.width;
+    o.height = def.height;
+    o.screenshots.push_back({def.frames, argv[1]});
+    return run(o, [&def](rt::Game& game, const Options&) {
+        if (def.setup) def.setup(game);
+        rt::RoomDef room;
+        room.number = def.room_number;
+        room.name = def.room_name;
+        room.width = def.width;
+        room.height = def.height;
+        room.creation_code = def.creation;
+        game.add_room(std::move(room));
+        return def.room_number;
+    });
+}
+
+}  // namespace app

@@ -105,29 +105,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: caption_sheet OUT.png\n");
-        return 2;
-    }
-    app::Options o;
-    o.headless = true;
-    o.frames = 3;
-    o.data_dir = GAME_BUNDLE_DIR;
-    o.width = 1280;
-    o.height = 720;
-    o.screenshots.push_back({3, argv[1]});
-    return app::run(o, [](rt::Game& game, const app::Options&) {
-        register_core(game);
-        rt::RoomDef room;
-        room.number = 50;
-        room.name = "rm_caption_sheet";
-        room.width = 1280;
-        room.height = 720;
-        room.creation_code = [](rt::Game& g) {
-            g.create<surfaces_controller>()->persistent = true;
-            g.create<caption_sheet>(0, 0, 0);
-        };
-        game.add_room(std::move(room));
-        return 50;
-    });
+    return app::run_picture_room(argc, argv,
+                                 {.usage_name = "caption_sheet", .bundle_dir = GAME_BUNDLE_DIR, .frames = 3,
+                                  .room_number = 50, .room_name = "rm_caption_sheet",
+                                  .creation = [](rt::Game& g) {
+                                      g.create<surfaces_controller>()->persistent = true;
+                                      g.create<caption_sheet>(0, 0, 0);
+                                  },
+                                  .setup = [](rt::Game& game) { register_core(game); }});
 }

@@ -53,25 +53,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: asset_showcase OUT.png\n");
-        return 2;
-    }
-    app::Options o;
-    o.headless = true;
-    o.frames = 2;
-    o.data_dir = GAME_BUNDLE_DIR;
-    o.width = 1280;
-    o.height = 600;
-    o.screenshots.push_back({2, argv[1]});
-    return app::run(o, [](rt::Game& game, const app::Options&) {
-        rt::RoomDef room;
-        room.number = 0;
-        room.name = "rm_showcase";
-        room.width = 1280;
-        room.height = 600;
-        room.creation_code = [](rt::Game& g) { g.create<showcase>(); };
-        game.add_room(std::move(room));
-        return 0;
-    });
+    return app::run_picture_room(argc, argv, {.usage_name = "asset_showcase", .bundle_dir = GAME_BUNDLE_DIR,
+                                              .width = 1280, .height = 600, .room_name = "rm_showcase",
+                                              .creation = [](rt::Game& g) { g.create<showcase>(); }});
 }

@@ -55,25 +55,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: button_sheet OUT.png\n");
-        return 2;
-    }
-    app::Options o;
-    o.headless = true;
-    o.frames = 2;
-    o.data_dir = GAME_BUNDLE_DIR;
-    o.width = 1800;
-    o.height = 1000;
-    o.screenshots.push_back({2, argv[1]});
-    return app::run(o, [](rt::Game& game, const app::Options&) {
-        rt::RoomDef room;
-        room.number = 0;
-        room.name = "rm_button_sheet";
-        room.width = 1800;
-        room.height = 1000;
-        room.creation_code = [](rt::Game& g) { g.create<button_sheet>(); };
-        game.add_room(std::move(room));
-        return 0;
-    });
+    return app::run_picture_room(argc, argv, {.usage_name = "button_sheet", .bundle_dir = GAME_BUNDLE_DIR,
+                                              .width = 1800, .height = 1000, .room_name = "rm_button_sheet",
+                                              .creation = [](rt::Game& g) { g.create<button_sheet>(); }});
 }
