@@ -109,7 +109,7 @@ def clip_boxes(root):
     return out
 
 
-def sprite_files(name, g, pivot, clips):
+def sprite_files(name, g, pivot, clips, group="cars"):
     box = group_box(g, clips)
     if box is None:
         raise ArtError(f"{name}: draws nothing")
@@ -126,7 +126,7 @@ def sprite_files(name, g, pivot, clips):
     inner = inner.replace(' xmlns:ns0="http://www.w3.org/2000/svg"', "").replace("ns0:", "")
     svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
            f'viewBox="{x0} {y0} {w} {h}">\n{inner}\n</svg>\n')
-    entry = {"group": "cars", "origin": [int(ox), int(oy)], "mask": "rectangle"}
+    entry = {"group": group, "origin": [int(ox), int(oy)], "mask": "rectangle"}
     return svg, json.dumps(entry) + "\n"
 
 
