@@ -1,8 +1,10 @@
 // A gun mount that holds the place of the truck's gun until the guns themselves exist: it
-// rides on its weld joint and keeps the parameters the truck hands it.
+// rides on its weld joint, keeps the parameters the truck hands it and shows the fitted gun's
+// art, its barrel at rest.
 #pragma once
 
 #include "runtime/kernel/game.h"
+#include "vehicle/gun_art.h"
 
 // The base of the gun family; the guns give it its behaviour. The HUD and the fire button look
 // for it, so the mount counts as the truck's gun meanwhile (the race clock shows with it).
@@ -13,6 +15,13 @@ class gun_parent : public rt::Instance {
 class gun_stand_in : public gun_parent {
     RT_OBJECT(gun_stand_in, gun_parent)
 public:
+    gun_picture picture;
+    int kind = 0;
+
     void on_create() override;
-    void on_draw() override {}
+    // Fired once the truck has handed over the scale and the level: composes the art.
+    void on_user_event(int n) override;
+    void on_draw() override;
+    void on_destroy() override { picture.free(game()); }
+    void on_room_end() override { picture.free(game()); }
 };

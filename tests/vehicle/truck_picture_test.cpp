@@ -30,7 +30,9 @@ TEST(TruckPicture, EachCarStandsWithAllItsPanelsDrawn) {
     std::filesystem::create_directories(out);
     for (int car = 1; car <= 4; ++car) {
         SCOPED_TRACE("car " + std::to_string(car));
-        TruckDef def{.car = car, .body_level = car == 1 ? 1 : 5, .wheels_level = car - 1 > 2 ? 2 : car - 1};
+        // Each car with another gun, the last at its meanest.
+        TruckDef def{.car = car, .body_level = car == 1 ? 1 : 5, .wheels_level = car - 1 > 2 ? 2 : car - 1,
+                     .gun = (car - 1) % 3, .gun_level = car == 4 ? 5 : car + 1};
         def.gl = true;
         std::unique_ptr<TruckGame> t;
         try {
