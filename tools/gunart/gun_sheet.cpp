@@ -49,25 +49,8 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gun_sheet OUT.png\n");
-        return 2;
-    }
-    app::Options o;
-    o.headless = true;
-    o.frames = 2;
-    o.data_dir = GAME_BUNDLE_DIR;
-    o.width = static_cast<int>(6 * cell_w);
-    o.height = static_cast<int>(3 * cell_h);
-    o.screenshots.push_back({2, argv[1]});
-    return app::run(o, [](rt::Game& game, const app::Options&) {
-        rt::RoomDef room;
-        room.number = 0;
-        room.name = "rm_gun_sheet";
-        room.width = static_cast<int>(6 * cell_w);
-        room.height = static_cast<int>(3 * cell_h);
-        room.creation_code = [](rt::Game& g) { g.create<gun_sheet>(); };
-        game.add_room(std::move(room));
-        return 0;
-    });
+    return app::run_picture_room(argc, argv, {.usage_name = "gun_sheet", .bundle_dir = GAME_BUNDLE_DIR,
+                                              .width = static_cast<int>(6 * cell_w),
+                                              .height = static_cast<int>(3 * cell_h), .room_name = "rm_gun_sheet",
+                                              .creation = [](rt::Game& g) { g.create<gun_sheet>(); }});
 }
