@@ -54,3 +54,13 @@ private:
     rt::FixtureId fixture_ = rt::no_fixture;
     bool physics_off_ = false;
 };
+
+// An armour plate as a body of its own, for a plate that would break loose from its panel. The
+// plates are drawn on their panels and nothing makes one of these; it keeps the settings such a
+// body takes (no fixture of its own, outside every collision, nearly weightless).
+class car_armor_part : public rt::Instance {
+    RT_OBJECT(car_armor_part, rt::Instance)
+public:
+    static constexpr int collision_group = -1;
+    static constexpr double density = 0.0000002;
+};

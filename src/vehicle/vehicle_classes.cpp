@@ -10,6 +10,7 @@ void register_vehicle(rt::ClassRegistry& c) {
     c.add<truckRace_>();
     c.add<new_wheel>();
     c.add<car_parts>();
+    c.add<car_armor_part>();
     c.add<rider_run>();
     c.add<gun_stand_in>();
 }
