@@ -3,9 +3,12 @@
 #include "core/save_map.h"
 #include "core/start.h"
 #include "fixture.h"
+#include "runtime/data/json.h"
 #include "runtime/gfx/recording_renderer.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace core_test;
 
@@ -117,6 +120,21 @@ TEST(Startup, PrefetchesTheFourteenGroupsInOrderTwoFramesApart) {
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].first, start_texture_groups[i]);
         EXPECT_EQ(seen[i].second, seen[0].second + 2 * static_cast<long>(i));
+    }
+}
+
+TEST(Startup, EveryTextureGroupOfTheBundleIsPrefetched) {
+    // A page of a group the start-up does not know would be loaded in the middle of a race.
+    const auto text = testing_support::read_bytes(fs::path(GAME_BUNDLE_DIR) / "sprites" / "manifest.json");
+    const auto doc = rt::json_read(text);
+    ASSERT_TRUE(doc) << doc.error;
+    const rt::ValueList* pages = doc.value->get("pages").list_ptr();
+    ASSERT_TRUE(pages && !pages->empty());
+    for (const rt::Value& page : *pages) {
+        const std::string group = page.get("group").text();
+        EXPECT_NE(std::find(std::begin(start_texture_groups), std::end(start_texture_groups), group),
+                  std::end(start_texture_groups))
+            << group;
     }
 }
 

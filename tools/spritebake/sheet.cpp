@@ -11,10 +11,19 @@
 namespace bake {
 
 const std::vector<std::string>& texture_groups() {
-    static const std::vector<std::string> groups = {
-        "MainMenu", "Decoration", "BackgroundParalax", "Default", "ObstaklesParts",
-        "ObstaklesBIG", "UI", "garage_gates", "Particles", "Weapons", "StaticBridge", "Barn",
-        "cars", "Boost_parts"};
+    // The build gives the list (tools/spritebake/CMakeLists.txt), so the baker and the packing
+    // steps know the same groups.
+    static const std::vector<std::string> groups = [] {
+        std::vector<std::string> out;
+        const std::string all = SPRITE_GROUPS;
+        std::size_t start = 0;
+        while (start <= all.size()) {
+            const std::size_t end = std::min(all.find(',', start), all.size());
+            if (end > start) out.push_back(all.substr(start, end - start));
+            start = end + 1;
+        }
+        return out;
+    }();
     return groups;
 }
 
