@@ -8,9 +8,12 @@
 set -eu
 voice=$1 speed=$2 pitch=$3 text=$4 out=$5
 tmp="$out.tmp.wav"
-trap 'rm -f "$tmp"' EXIT
+robot="$out.robot.wav"
+trap 'rm -f "$tmp" "$robot"' EXIT
 espeak-ng -v "$voice" -s "$speed" -p "$pitch" -w "$tmp" -f "$text"
-sox -V1 "$tmp" -C 4 "$out.tmp.ogg" \
+# No dither and a fixed stream serial, so the same line always gives the same file.
+sox -V1 -D "$tmp" "$robot" \
     fade 0.01 -0 0.04 gain -8 highpass 140 lowpass 6500 tremolo 70 30 echo 0.8 0.7 7 0.3 \
     compand 0.02,0.25 -60,-60,-30,-16,0,-8 -2 gain -n -7
+oggenc -Q -q 4 -s 1 -o "$out.tmp.ogg" "$robot"
 mv "$out.tmp.ogg" "$out"
