@@ -3,6 +3,7 @@
 #include "track/back_wall.h"
 #include "track/level_entries.h"
 #include "track/level_pattern.h"
+#include "track/paralax_decor.h"
 
 #include "core/analytics.h"
 #include "core/debug_log.h"
@@ -192,6 +193,7 @@ void track_generation::on_create() {
     if (!load_level()) return;
 
     place_citizens();
+    user_event(2);
     generate_road();
 
     pos_draw_money_x = 32;
@@ -334,6 +336,10 @@ void track_generation::on_timer(int n) {
         });
         globals_of(G).now_restart_race = 0;
     }
+}
+
+void track_generation::on_user_event(int n) {
+    if (n == 2) create_scenery(game(), depth);
 }
 
 void track_generation::on_room_end() {

@@ -36,6 +36,8 @@ public:
     void on_create() override;
     void on_step() override;
     void on_timer(int n) override;
+    // 2: the backdrop.
+    void on_user_event(int n) override;
     void on_room_end() override;
 
     // Creates the race buttons the learning stage allows that do not exist yet.

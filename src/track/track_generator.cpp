@@ -1,7 +1,9 @@
 // The generation window's walk over the level and the objects made from its entries.
+#include "track/cliff.h"
 #include "track/level_entries.h"
 #include "track/race_new_road.h"
 #include "track/race_shelter.h"
+#include "track/race_trash.h"
 #include "track/track_generation.h"
 
 #include "core/game_globals.h"
@@ -74,8 +76,7 @@ void install_default_entry_makers(rt::Game& game) {
     });
     set_entry_maker(game, "cliff", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = fields_of("cliff", e);
-        rt::Instance* c = make_plain(gen, "cliff", m, f(m, "depth"), {});
-        if (!c) return nullptr;
+        auto* c = gen.game().create<cliff>(f(m, "x"), f(m, "y"), f(m, "depth"));
         c->image_xscale = f(m, "image_xscale");
         c->image_speed = 0;
         if (entry_size(e) > 4) {
@@ -118,8 +119,7 @@ void install_default_entry_makers(rt::Game& game) {
     });
     set_entry_maker(game, "trash", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = fields_of("trash", e);
-        rt::Instance* t = make_plain(gen, "race_trash", m, f(m, "depth"), {});
-        if (!t) return nullptr;
+        auto* t = gen.game().create<race_trash>(f(m, "x"), f(m, "y"), f(m, "depth"));
         t->sprite_index = sprite_named(gen.game(), m.find("sprite")->text());
         t->image_angle = f(m, "angle");
         t->image_xscale = t->image_yscale = f(m, "scale");

@@ -49,25 +49,32 @@ TEST_F(RaceRoomRun, LevelOneStandsInTheGarageWithItsRoad) {
 }
 
 // The ground is drawn where the road runs: the flat garage stretch at y 440 is covered with
-// ground from its line down, and the sky above it is empty.
+// earth from its line down, and the backdrop above it is blue sky (or white cloud).
 TEST_F(RaceRoomRun, TheScreenshotShowsTheRoad) {
     const fs::path shot = dir / "shot.png";
     run("--room 0 --level 1 --size 1280x720 --screenshot 10:" + shot.string(), 10);
     rt::Image img;
     ASSERT_EQ(rt::load_png(shot.string(), img), "");
     ASSERT_FALSE(img.empty());
-    auto lit = [&](double fx, double fy) {
-        const std::uint8_t* p = img.at(static_cast<int>(fx * (img.width - 1)), static_cast<int>(fy * (img.height - 1)));
-        return p[0] + p[1] + p[2] > 60;
+    auto at = [&](double fx, double fy) {
+        return img.at(static_cast<int>(fx * (img.width - 1)), static_cast<int>(fy * (img.height - 1)));
+    };
+    auto earth = [&](double fx, double fy) {
+        const std::uint8_t* p = at(fx, fy);
+        return p[0] > p[1] && p[0] > p[2];
+    };
+    auto sky_lit = [&](double fx, double fy) {
+        const std::uint8_t* p = at(fx, fy);
+        return p[2] >= p[0] && p[0] + p[1] + p[2] > 300;
     };
     int ground = 0, sky = 0, samples = 0;
     for (int i = 0; i < 9; ++i, ++samples) {
         const double fx = 0.02 + 0.04 * i;
-        ground += lit(fx, 0.75);
-        sky += lit(fx, 0.2);
+        ground += earth(fx, 0.75);
+        sky += sky_lit(fx, 0.2);
     }
     EXPECT_EQ(ground, samples);
-    EXPECT_EQ(sky, 0);
+    EXPECT_EQ(sky, samples);
 }
 
 TEST_F(RaceRoomRun, ALevelWithoutAFileEndsInTheMainMenu) {

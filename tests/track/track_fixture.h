@@ -5,6 +5,7 @@
 #include "core/game_globals.h"
 #include "track/track_setup.h"
 
+#include "runtime/gfx/graphics.h"
 #include "runtime/gfx/recording_renderer.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
@@ -16,6 +17,7 @@ namespace track_test {
 struct TrackGame {
     rt::Game game;
     rt::RecordingRenderer* renderer = nullptr;
+    std::unique_ptr<rt::Graphics> gfx;
 
     explicit TrackGame(bool with_physics = true) {
         game.log().set_sink([](rt::Log::Level, std::string_view) {});
@@ -30,6 +32,11 @@ struct TrackGame {
         if (with_physics) rt::physics_world_create(game, {});
     }
     game_globals& glob() { return globals_of(game); }
+    // Instances without a draw event of their own draw their sprite, as in the game.
+    void draw_own_sprites() {
+        gfx = std::make_unique<rt::Graphics>(*renderer);
+        gfx->install(game);
+    }
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) game.step_frame();
     }

@@ -1,5 +1,6 @@
 // The race room: set-up, the level that cannot be raced, the generation window, the shelter.
 #include "core/fixture.h"
+#include "track/cliff.h"
 #include "track/race_new_road.h"
 #include "track/race_shelter.h"
 #include "track/track_generation.h"
@@ -12,16 +13,6 @@ namespace {
 
 using core_test::CoreGame;
 using core_test::write_file;
-
-// A piece that records when it was made, to see the window's order.
-class cliff : public rt::Instance {
-    RT_OBJECT(cliff, rt::Instance)
-public:
-    static inline std::vector<double>* made = nullptr;
-    void on_create() override {
-        if (made) made->push_back(x);
-    }
-};
 
 const char* const a_level = R"({
 "track_timer": 90,
@@ -38,10 +29,12 @@ const char* const a_level = R"({
 struct RaceRoom : ::testing::Test {
     std::filesystem::path bundle = core_test::real_bundle();
     std::unique_ptr<CoreGame> cg;
-    std::vector<double> made;
-
-    void SetUp() override { cliff::made = &made; }
-    void TearDown() override { cliff::made = nullptr; }
+    // The cliffs made so far, by x in the order they were made: the window's order.
+    std::vector<double> made() {
+        std::vector<double> xs;
+        cg->g().each<cliff>([&](cliff& c) { xs.push_back(c.x); });
+        return xs;
+    }
 
     void level(int n, const std::string& text) {
         write_file(bundle / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt"), text);
@@ -49,7 +42,6 @@ struct RaceRoom : ::testing::Test {
     // Starts the run straight in the race room on level n, with save keys set first.
     void enter(double n, rt::ValueMap save = {}) {
         cg = std::make_unique<CoreGame>(bundle, core_test::temp_dir("save"));
-        cg->g().classes().add<cliff>();
         cg->glob().room_override = 0;
         cg->glob().level_override = n;
         if (!save.empty()) {
@@ -78,6 +70,8 @@ TEST_F(RaceRoom, SetUpResetsTheRaceAndPlacesShelterAndCitizens) {
     EXPECT_EQ(g->finish_insatnce->x, 15000);
     EXPECT_EQ(cg->glob().race_track_length, 15000 - g->min_x_camera);
     EXPECT_EQ(cg->g().count_by_name("special_charcher"), 2u);
+    // The backdrop is up before the first stretch of the level.
+    EXPECT_EQ(cg->g().count_by_name("paralax_decor"), 16u);
     EXPECT_EQ(cg->g().globals().get("charachers_nember").num(), 2);
     EXPECT_EQ(cg->g().count_by_name("truckRace_"), 1u);
     EXPECT_EQ(cg->g().count_by_name("camera_controller"), 1u);
@@ -119,11 +113,11 @@ TEST_F(RaceRoom, TheWindowCreatesEachKindInXOrderAndGrowsWithTheCamera) {
     });
     // Set-up creates up to 4000, the first update widens the window to 10000 (camera at 0).
     EXPECT_EQ(g->generate_until_x, 4000);
-    EXPECT_EQ(made, (std::vector<double>{100, 4000}));
+    EXPECT_EQ(made(), (std::vector<double>{100, 4000}));
     cg->step();
     EXPECT_EQ(g->generate_until_x, 10000);
     // 9000 stands after 10000 in its list: it comes together with it, never before.
-    EXPECT_EQ(made, (std::vector<double>{100, 4000, 4001, 9999, 10000, 9000}));
+    EXPECT_EQ(made(), (std::vector<double>{100, 4000, 4001, 9999, 10000, 9000}));
     EXPECT_EQ(cg->g().count<race_new_road>(), 3u);
     // Kinds not in the game yet are counted and logged once; unknown kinds make nothing.
     EXPECT_EQ(g->not_created.get("obstacles").num(), 2);
@@ -136,8 +130,8 @@ TEST_F(RaceRoom, TheWindowCreatesEachKindInXOrderAndGrowsWithTheCamera) {
     cg->glob().cam0_x = 5001;
     cg->step();
     EXPECT_EQ(g->generate_until_x, 16000);
-    EXPECT_EQ(made.size(), 7u);
-    EXPECT_EQ(made[6], 10001);
+    EXPECT_EQ(made().size(), 7u);
+    EXPECT_EQ(made()[6], 10001);
     cg->glob().cam0_x = 24000;
     cg->step();
     EXPECT_EQ(g->generate_until_x, 22000);
@@ -145,7 +139,7 @@ TEST_F(RaceRoom, TheWindowCreatesEachKindInXOrderAndGrowsWithTheCamera) {
     EXPECT_EQ(g->generate_until_x, 28000);
     EXPECT_EQ(cg->g().count<race_new_road>(), 4u);
     // Nothing is made twice.
-    EXPECT_EQ(made.size(), 7u);
+    EXPECT_EQ(made().size(), 7u);
     // Far behind the camera the roads go on their own.
     cg->step(61);
     EXPECT_EQ(cg->g().count<race_new_road>(), 1u);
