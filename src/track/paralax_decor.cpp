@@ -120,7 +120,10 @@ void paralax_decor::on_draw() {
         sky.y = g.cam0_y;
         sky.width = g.cam0_width;
         sky.height = g.cam0_height;
+        // The sky is opaque and the first thing drawn: no need to blend it.
+        r->set_blending(false);
         r->draw_sprite_stretched(sky);
+        r->set_blending(true);
         rt::SpriteStretchDraw haze = sky;
         haze.sprite = sprite_named(G, "spr_bottom_camera");
         haze.y = g.cam0_y + 0.7 * g.cam0_height;
