@@ -16,6 +16,7 @@
 namespace {
 
 constexpr double deg = M_PI / 180;
+constexpr int clock_outline_colour = 0x2E1A1F;  // the ink colour (blue, green, red)
 constexpr double panel_cx = 512, panel_cy = 128;
 constexpr double gauge_dx = 340 * 0.7, gauge_dy = -50;
 
@@ -205,6 +206,15 @@ void car_destroying_indicator::on_gui_draw() {
         const double ms = G.clock().now_ms();
         const int cc = static_cast<int>(std::lround(255 - 155 * std::fabs(std::sin(ms / 350))));
         c.colour = 255 | (cc << 8) | (cc << 16);
+    }
+    // An ink ring under the digits keeps the clock readable over clouds and a pale sky.
+    rt::TextDraw ring = c;
+    ring.colour = clock_outline_colour;
+    const double w = 3 * c.xscale;
+    for (int i = 0; i < 8; ++i) {
+        ring.x = c.x + w * std::cos(i * 0.25 * M_PI);
+        ring.y = c.y + w * std::sin(i * 0.25 * M_PI);
+        r->draw_text(ring);
     }
     r->draw_text(c);
 
