@@ -273,31 +273,36 @@ def outputs(root_dir):
     return files
 
 
-def main():
-    check = "--check" in sys.argv[1:]
-    files = outputs(ROOT)
+def sync(root, files, folders, check, source, command):
+    """Writes the changed outputs and removes files the cut no longer makes from `folders`;
+    with `check` it only reports them. Returns the exit code."""
     stale = []
     for path, text in files.items():
         old = open(path).read() if os.path.exists(path) else None
         if old != text:
-            stale.append(os.path.relpath(path, ROOT))
+            stale.append(os.path.relpath(path, root))
             if not check:
                 os.makedirs(os.path.dirname(path), exist_ok=True)
                 with open(path, "w") as f:
                     f.write(text)
-    for n in CARS:
-        folder = os.path.join(ROOT, "art", "sprites", "cars", f"car_{n}")
+    for folder in folders:
         if os.path.isdir(folder):
             for f in os.listdir(folder):
                 p = os.path.join(folder, f)
                 if p not in files:
-                    stale.append(os.path.relpath(p, ROOT))
+                    stale.append(os.path.relpath(p, root))
                     if not check:
                         os.remove(p)
     if check and stale:
-        print("out of date with art/cars (run tools/carart/split_cars.py):", *stale, sep="\n  ")
+        print(f"out of date with {source} (run {command}):", *stale, sep="\n  ")
         return 1
     return 0
+
+
+def main():
+    folders = [os.path.join(ROOT, "art", "sprites", "cars", f"car_{n}") for n in CARS]
+    return sync(ROOT, outputs(ROOT), folders, "--check" in sys.argv[1:], "art/cars",
+                "tools/carart/split_cars.py")
 
 
 if __name__ == "__main__":

@@ -29,7 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.dont_write_bytecode = True  # no cache files beside the car cutter
 sys.path.insert(0, os.path.join(HERE, "..", "carart"))
-from split_cars import NS, XLINK, ArtError, clip_boxes, num, pair, sprite_files, tag  # noqa: E402
+from split_cars import NS, XLINK, ArtError, clip_boxes, num, pair, sprite_files, sync, tag  # noqa: E402
 
 # Kind, whether its rows carry a layer, and the layers it may use.
 KINDS = [("machine_gun", (-1, 0, 1, 2)), ("rocket_gun", None), ("electro_gun", (0, 1))]
@@ -95,30 +95,9 @@ def outputs(root_dir):
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    files = outputs(ROOT)
-    stale = []
-    for path, text in files.items():
-        old = open(path).read() if os.path.exists(path) else None
-        if old != text:
-            stale.append(os.path.relpath(path, ROOT))
-            if not check:
-                os.makedirs(os.path.dirname(path), exist_ok=True)
-                with open(path, "w") as f:
-                    f.write(text)
-    for kind, _ in KINDS:
-        folder = os.path.join(ROOT, "art", "sprites", "guns", kind)
-        if os.path.isdir(folder):
-            for f in os.listdir(folder):
-                p = os.path.join(folder, f)
-                if p not in files:
-                    stale.append(os.path.relpath(p, ROOT))
-                    if not check:
-                        os.remove(p)
-    if check and stale:
-        print("out of date with art/guns (run tools/gunart/split_guns.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    folders = [os.path.join(ROOT, "art", "sprites", "guns", kind) for kind, _ in KINDS]
+    return sync(ROOT, outputs(ROOT), folders, "--check" in sys.argv[1:], "art/guns",
+                "tools/gunart/split_guns.py")
 
 
 if __name__ == "__main__":
