@@ -135,8 +135,8 @@ void paralax_decor::on_draw() {
     image_xscale = image_yscale = z;
     double o;
     if (is_cloud > 0.5) {
-        // Clouds drift by themselves, per drawn frame.
-        cloud_shift_x += 1000 * (1 - dep);
+        // Clouds drift by themselves, the same distance a second at any frame rate.
+        cloud_shift_x += 1000 * (1 - dep) * g.coef_framerate;
         o = (g.car_pos_x + cloud_shift_x) * -(1 - dep);
     } else {
         // Held at the finish, the hills keep the shift they had.

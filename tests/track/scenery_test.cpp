@@ -171,7 +171,7 @@ TEST_F(Backdrop, AtTheFinishHillsFreezeWhileCloudsKeepDrifting) {
     }
     EXPECT_EQ(near->x, near0);
     EXPECT_EQ(near->prev_pos_car_x, 2000);
-    // Clouds go on with the truck and drift by themselves: 0.1 px a frame at 0.99, 0.025 at 0.995.
+    // Clouds go on with the truck and drift by themselves: 0.1 px a 30-fps frame at 0.99, 0.025 at 0.995.
     for (std::size_t i = 0; i < clouds.size(); ++i) {
         const double share = 1 - clouds[i]->dep;
         const double drift = share * 1000 * share;
@@ -280,3 +280,20 @@ TEST(RaceTrash, DrawnAsTheEntrySaysAndRemovedOnceTheTruckIsPastXPlus4500) {
 }
 
 }  // namespace
+
+TEST_F(Backdrop, CloudsDriftAsFarInASecondAtAnyFrameRate) {
+    // One second at 30 and at 60 frames a second; the truck stands still.
+    std::vector<double> drift;
+    for (const double fps : {30.0, 60.0}) {
+        t.glob().coef_framerate = 30 / fps;
+        paralax_decor* cloud = nullptr;
+        for (paralax_decor* p : pieces)
+            if (p->is_cloud > 0.5 && !cloud) cloud = p;
+        t.step();
+        const double x0 = cloud->x;
+        for (int i = 0; i < static_cast<int>(fps); ++i) t.step();
+        drift.push_back(cloud->x - x0);
+    }
+    EXPECT_LT(drift[0], 0);
+    EXPECT_NEAR(drift[1], drift[0], 1e-9);
+}
