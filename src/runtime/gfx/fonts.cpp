@@ -96,8 +96,9 @@ std::string Fonts::load_dir(const std::string& dir) {
         empty.image = Image(1, 1);
         add(std::move(empty));
     };
-    int index = 0;
+    int index = -1;
     for (const auto& jf : *list) {
+        ++index;
         Font font;
         try {
             font.name = jf.at("name").get<std::string>();
@@ -128,10 +129,8 @@ std::string Fonts::load_dir(const std::string& dir) {
             fail("font " + (font.name.empty() ? "#" + std::to_string(index) : font.name) + " in " + path +
                  " is malformed: " + e.what());
             keep_place(font.name);
-            ++index;
             continue;
         }
-        ++index;
         if (find(font.name) >= 0) continue;
         add(std::move(font));
     }
