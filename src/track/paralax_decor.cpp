@@ -146,15 +146,7 @@ void paralax_decor::on_draw() {
     x = sx * z + shftx + o * z;
     y = sy * z + shfty;
     if (bbox_left_x() >= g.cam0_right) return;
-    rt::SpriteDraw d;
-    d.sprite = sprite_index;
-    d.frame = image_index;
-    d.x = x;
-    d.y = y;
-    d.xscale = d.yscale = z;
-    d.colour = image_blend;
-    d.alpha = image_alpha;
-    r->draw_sprite(d);
+    Super::on_draw();  // the piece as it now stands: place, zoom, frame, blend
 }
 
 void create_scenery(rt::Game& game, double d) {
