@@ -23,6 +23,9 @@ STOP, STOP_SH, STOP_HI = "#F0453A", "#B32A22", "#FF8A7A"
 RUBBER, RUBBER_SH, RUBBER_HI = "#34303B", "#24212A", "#4F4A58"
 WHITE = "#FFFFFF"
 LW = 4
+# The bottom-row buttons (pedal, nitro, jump, fire) are placed at the screen's bottom edge: their
+# 200 x 200 frames have the origin 40 px below the picture, so they stand clear of the edge.
+BOTTOM_ROW_ORIGIN = [100, 236]
 FONT = 'font-family="DejaVu Sans" font-weight="bold"'
 
 
@@ -224,10 +227,8 @@ def make_buttons():
         return (round_button(c, c - 4, 80, ACT, ACT_SH, ACT_HI) +
                 f'<text x="{c}" y="{c + 18}" text-anchor="middle" font-size="60" {FONT} fill="{WHITE}" '
                 f'stroke="{INK}" stroke-width="3">N₂O</text>')
-    # The bottom-row buttons are placed at the screen's bottom edge: their origin lies 40 px below
-    # the picture, so they stand clear of the edge.
     write("spr_nitro_and_back_gas", svg(s * 4, s, frames(4, s, pedal)),
-          {"frames": 4, "size": [s, s], "origin": [100, 236], "mask": "ellipse"})
+          {"frames": 4, "size": [s, s], "origin": BOTTOM_ROW_ORIGIN, "mask": "ellipse"})
     write("spr_gas_main_pedal", svg(GW * 2, GH, frames(2, GW, gas_pedal)),
           {"frames": 2, "size": [GW, GH], "origin": [GW // 2, GH - 6], "mask": "rectangle"})
     def jump(i):
@@ -237,7 +238,7 @@ def make_buttons():
                 f'<path d="M{c} {c - 44 + d} L{c + 38} {c + 4 + d} L{c + 16} {c + 4 + d} L{c + 16} {c + 38 + d} '
                 f'L{c - 16} {c + 38 + d} L{c - 16} {c + 4 + d} L{c - 38} {c + 4 + d} Z" fill="{WHITE}" stroke="{INK}" stroke-width="{LW}" stroke-linejoin="round"/>')
     write("spr_jump_button_full", svg(s * 9, s, frames(9, s, jump)),
-          {"frames": 9, "size": [s, s], "origin": [100, 236], "mask": "ellipse"})
+          {"frames": 9, "size": [s, s], "origin": BOTTOM_ROW_ORIGIN, "mask": "ellipse"})
     def weapon(i):
         d = i * 1.5
         return (f'<circle cx="{c}" cy="{c + 6}" r="80" fill="{STOP_SH}" stroke="{INK}" stroke-width="{LW}"/>'
@@ -245,7 +246,7 @@ def make_buttons():
                 f'<circle cx="{c}" cy="{c + d}" r="40" fill="none" stroke="{WHITE}" stroke-width="10"/>'
                 f'<path d="M{c} {c - 56 + d} L{c} {c + 56 + d} M{c - 56} {c + d} L{c + 56} {c + d}" stroke="{WHITE}" stroke-width="10" stroke-linecap="round"/>')
     write("spr_weapon_button_full", svg(s * 8, s, frames(8, s, weapon)),
-          {"frames": 8, "size": [s, s], "origin": [100, 236], "mask": "ellipse"})
+          {"frames": 8, "size": [s, s], "origin": BOTTOM_ROW_ORIGIN, "mask": "ellipse"})
     shield_shape = (f'<path d="M{c} {c - 46} L{c + 38} {c - 30} Q{c + 36} {c + 22} {c} {c + 46} Q{c - 36} {c + 22} '
                     f'{c - 38} {c - 30} Z" fill="{GLASS}" stroke="{INK}" stroke-width="{LW}" stroke-linejoin="round"/>')
     write("spr_shield_button_full", svg(s, s, round_button(c, c - 4, 80, PANEL_HI, PANEL, GLASS_HI) + shield_shape),

@@ -22,8 +22,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(HERE, "..", "artgen"))
 # The race buttons' palette, weight and arcs, so these buttons match their neighbours.
-from make_race_sprites import (ACT_HI, GO, GO_HI, GO_SH, INK, LW, STOP, STOP_HI, STOP_SH,  # noqa: E402
-                               WHITE, arc)
+from make_race_sprites import (ACT_HI, BOTTOM_ROW_ORIGIN, GO, GO_HI, GO_SH, INK, LW, STOP,  # noqa: E402
+                               STOP_HI, STOP_SH, WHITE, arc)
 
 R = 80        # the cap's radius, full size
 LIP = 6       # how far the dark lip shows under the cap
@@ -101,11 +101,11 @@ def skeleton(sheet, page, bones, slots, anim):
     }
 
 
-# Half-size layout shared by both buttons: the cap's centre 68 above the root (the buttons stand
-# 20 above their position so they clear the screen's bottom edge), the lip 3 below
-# it; the rim and the cap squash about their bottom edges, which sit on the bone.
+# Half-size layout shared by both buttons: the root is the touch sprite's origin and the cap's
+# centre sits where the sprite has it (100 px down its frame), the lip 3 below it; the rim and the
+# cap squash about their bottom edges, which sit on the bone.
 H = R / 2
-CENTRE = -68
+CENTRE = -(BOTTOM_ROW_ORIGIN[1] - 100) // 2
 SHARED_BONES = [
     {"name": "root"},
     {"name": "base", "parent": "root", "x": 0, "y": CENTRE},
