@@ -90,15 +90,17 @@ void sheild_car::on_end_step() {
     w->set_active(*this, g.sheild_activate > 0.5);
 }
 
-bool sheild_car::add_impulse(double px, double py) {
-    if (list_impulces.size() >= max_impulses) return false;
-    double sx = x, sy = y, rot = 0;
+sheild_car::body_pose sheild_car::pose() const {
     if (rt::PhysicsWorld* w = rt::physics_world(game()); w && w->has_body(*this)) {
         const rt::PhysPoint p = w->position(*this);
-        sx = p.x;
-        sy = p.y;
-        rot = w->rotation(*this);
+        return {p.x, p.y, w->rotation(*this)};
     }
+    return {x, y, 0};
+}
+
+bool sheild_car::add_impulse(double px, double py) {
+    if (list_impulces.size() >= max_impulses) return false;
+    const auto [sx, sy, rot] = pose();
     const double d = std::hypot(px - sx, py - sy);
     const double dir = std::atan2(-(py - sy), px - sx) / deg;
     // In the shield's own frame, so the ripple turns with it (its drawn angle is -rot).
@@ -108,13 +110,7 @@ bool sheild_car::add_impulse(double px, double py) {
 }
 
 std::vector<float> sheild_car::get_arr_impulses() const {
-    double sx = x, sy = y, rot = 0;
-    if (rt::PhysicsWorld* w = rt::physics_world(game()); w && w->has_body(*this)) {
-        const rt::PhysPoint p = w->position(*this);
-        sx = p.x;
-        sy = p.y;
-        rot = w->rotation(*this);
-    }
+    const auto [sx, sy, rot] = pose();
     const double a = -rot * deg;  // the drawn angle, counter-clockwise on screen
     std::vector<float> out;
     for (const auto& i : list_impulces) {

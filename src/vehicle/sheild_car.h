@@ -33,6 +33,13 @@ public:
     bool add_impulse(double px, double py);
     // Three numbers per live ripple, oldest first: world x / 1000, world y / 1000, age.
     std::vector<float> get_arr_impulses() const;
+
+private:
+    // Where the body is and how it is turned (physics sense); the instance's place without one.
+    struct body_pose {
+        double x, y, rotation;
+    };
+    body_pose pose() const;
 };
 
 // Raises the shield as the shield button does: the truck's counter to its full time, the
