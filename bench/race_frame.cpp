@@ -6,7 +6,7 @@
 #include "app/options.h"
 #include "app/platform_setup.h"
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/world.h"
 #include "runtime/physics/physics.h"

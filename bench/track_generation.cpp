@@ -2,7 +2,7 @@
 // the generation window walking the whole level, every segment's mesh and slabs) against
 // loading and parsing that level's file, measured in the same run.
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "track/level_pattern.h"
 #include "track/race_new_road.h"
 #include "track/track_generation.h"
@@ -70,7 +70,7 @@ std::size_t generate_all(const fs::path& bundle, const fs::path& save, double& m
     auto r = std::make_unique<rt::RecordingRenderer>(&game.log());
     r->sprites().load_manifest((fs::path(GAME_BUNDLE_DIR) / "sprites").string());
     game.attach<rt::Renderer>(std::move(r));
-    register_core(game);
+    register_game(game);
     globals_of(game).level_selected = 1;
     const auto t0 = std::chrono::steady_clock::now();
     road_room_init(game);

@@ -1,6 +1,6 @@
 #include "app/app.h"
 #include "app/options.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 
 #include <cstdio>
 #include <string>

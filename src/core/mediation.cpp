@@ -3,7 +3,7 @@
 #include "core/analytics.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "core/rooms.h"
 #include "core/main_controller.h"
 #include "core/save_map.h"
 #include "runtime/audio/audio.h"

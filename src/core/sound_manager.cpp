@@ -2,7 +2,7 @@
 
 #include "core/debug_log.h"
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "core/rooms.h"
 #include "runtime/data/files.h"
 
 #include <algorithm>

@@ -6,5 +6,5 @@ namespace rt {
 class Game;
 }
 
-inline constexpr int rm_touch_test = 99;
-void add_touch_test_room(rt::Game& game);
+// The creation code of rm_touch_test.
+void touch_test_room_init(rt::Game& game);

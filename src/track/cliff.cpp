@@ -1,5 +1,8 @@
 #include "track/cliff.h"
 
+#include "track/entry_makers.h"
+#include "track/track_generation.h"
+
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "runtime/physics/physics.h"
@@ -59,4 +62,16 @@ void cliff::on_room_end() { destroy(); }
 bool cliff::handles_collision_with(const rt::Instance& other) const {
     // A wall the truck runs into, wheels and hull alike.
     return other.is<car_>() || other.is<new_wheel>();
+}
+
+rt::Instance* cliff::make_entry(track_generation& gen, const rt::Value& e) {
+    const rt::ValueMap m = entry_fields("cliff", e);
+    auto* c = gen.game().create<cliff>(entry_num(m, "x"), entry_num(m, "y"), entry_num(m, "depth"));
+    c->image_xscale = entry_num(m, "image_xscale");
+    c->image_speed = 0;
+    if (e.size() > 4) {
+        c->image_index = entry_num(m, "picture");
+        c->image_yscale = entry_num(m, "image_yscale");
+    }
+    return c;
 }

@@ -4,12 +4,16 @@
 
 #include "runtime/kernel/game.h"
 
+class track_generation;
+
 class cliff : public rt::Instance {
     RT_OBJECT(cliff, rt::Instance)
 public:
     double erase = 0;
 
     static void declare_fields(rt::Fields<cliff>& f);
+    // The object of a level entry of its kind.
+    static rt::Instance* make_entry(track_generation& gen, const rt::Value& entry);
 
     void on_create() override;
     void on_timer(int n) override;

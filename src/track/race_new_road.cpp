@@ -1,6 +1,8 @@
 #include "track/race_new_road.h"
 
+#include "track/entry_makers.h"
 #include "track/road_shaders.h"
+#include "track/track_generation.h"
 
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
@@ -223,3 +225,11 @@ void race_new_road::on_destroy() {
 }
 
 void race_new_road::on_room_end() { on_destroy(); }
+
+rt::Instance* race_new_road::make_entry(track_generation& gen, const rt::Value& e) {
+    const rt::ValueMap m = entry_fields("roads", e);
+    auto* road = gen.game().create<race_new_road>(0, 0, entry_num(m, "depth"));
+    road->path_points = *m.find("path_points");
+    road->draw_shadow = entry_num(m, "draw_shadow");
+    return road;
+}

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+class track_generation;
+
 class race_new_road : public rt::Instance {
     RT_OBJECT(race_new_road, rt::Instance)
 public:
@@ -34,6 +36,8 @@ public:
     std::vector<rt::Vertex> mesh;
 
     static void declare_fields(rt::Fields<race_new_road>& f);
+    // The object of a level entry of its kind.
+    static rt::Instance* make_entry(track_generation& gen, const rt::Value& entry);
 
     void on_create() override;
     void on_timer(int n) override;

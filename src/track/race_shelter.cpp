@@ -1,5 +1,8 @@
 #include "track/race_shelter.h"
 
+#include "track/entry_makers.h"
+#include "track/track_generation.h"
+
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "runtime/gfx/renderer.h"
@@ -75,4 +78,11 @@ void race_shelter::on_draw_end() {
 void race_shelter::on_room_end() {
     list_draw_numbers = rt::Value::list();
     destroy();
+}
+
+rt::Instance* race_shelter::make_entry(track_generation& gen, const rt::Value& e) {
+    const rt::ValueMap m = entry_fields("finish", e);
+    rt::Instance* s = gen.game().create<race_shelter>(entry_num(m, "x"), entry_num(m, "y"), entry_num(m, "depth"));
+    gen.finish_insatnce = s;
+    return s;
 }

@@ -4,6 +4,8 @@
 
 #include "runtime/kernel/game.h"
 
+class track_generation;
+
 class race_shelter : public rt::Instance {
     RT_OBJECT(race_shelter, rt::Instance)
 public:
@@ -11,6 +13,8 @@ public:
     rt::Value list_draw_numbers = rt::Value::list();
 
     static void declare_fields(rt::Fields<race_shelter>& f);
+    // The object of a level entry of its kind.
+    static rt::Instance* make_entry(track_generation& gen, const rt::Value& entry);
 
     void on_create() override;
     void on_timer(int n) override;

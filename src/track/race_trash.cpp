@@ -1,6 +1,10 @@
 #include "track/race_trash.h"
 
+#include "track/entry_makers.h"
+#include "track/track_generation.h"
+
 #include "core/game_globals.h"
+#include "core/gfx_bridge.h"
 
 namespace {
 
@@ -30,3 +34,14 @@ void race_trash::on_timer(int n) {
 }
 
 void race_trash::on_room_end() { destroy(); }
+
+rt::Instance* race_trash::make_entry(track_generation& gen, const rt::Value& e) {
+    const rt::ValueMap m = entry_fields("trash", e);
+    auto* t = gen.game().create<race_trash>(entry_num(m, "x"), entry_num(m, "y"), entry_num(m, "depth"));
+    t->sprite_index = sprite_named(gen.game(), m.find("sprite")->text());
+    t->image_angle = entry_num(m, "angle");
+    t->image_xscale = t->image_yscale = entry_num(m, "scale");
+    if (e.size() >= 7) t->image_blend = static_cast<int>(entry_num(m, "blend"));
+    if (e.size() >= 8 && entry_num(m, "mirror") > 0.5) t->image_xscale = -t->image_xscale;
+    return t;
+}

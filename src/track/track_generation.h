@@ -1,7 +1,7 @@
 // track_generation: the race room's controller. It resets the race state, sets up the truck,
 // HUD, garage, buttons and camera, loads the level pattern file, places the citizens and the
 // finish shelter, and creates the level's entries inside a generation window that grows ahead
-// of the camera (track_generator.cpp).
+// of the camera. track_room_start.cpp holds the room's start, track_window.cpp the window.
 #pragma once
 
 #include "runtime/kernel/game.h"
@@ -54,14 +54,6 @@ private:
     void reset_race_state();
     void count_not_created(const std::string& kind);
 };
-
-// Makes the object of one level entry; null when it makes nothing. The kinds whose objects
-// are built elsewhere register their makers here (set_entry_maker) and replace the default.
-using entry_maker = std::function<rt::Instance*(track_generation& gen, const rt::Value& entry)>;
-void set_entry_maker(rt::Game& game, const std::string& kind, entry_maker maker);
-const entry_maker* find_entry_maker(rt::Game& game, const std::string& kind);
-// The makers of the kinds this subsystem builds and of the plain kinds of the generator table.
-void install_default_entry_makers(rt::Game& game);
 
 // The creation code of the race room: the physics world, the room's size and view, and the
 // controller.

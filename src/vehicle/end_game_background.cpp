@@ -1,7 +1,7 @@
 #include "vehicle/end_game_background.h"
 
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "core/rooms.h"
 #include "core/gfx_bridge.h"
 #include "core/save_map.h"
 #include "runtime/gfx/graphics.h"

@@ -3,7 +3,7 @@
 #include "core/analytics.h"
 #include "core/button_sounds.h"
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "core/rooms.h"
 #include "core/gfx_bridge.h"
 #include "core/main_controller.h"
 #include "core/mt_pool.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "core/surface_rectangle_packing.h"
 #include "core/surfaces_controller.h"
 #include "core/text_drawer.h"
@@ -34,7 +34,7 @@ struct CaptionGame {
         const std::string fonts = std::string(GAME_BUNDLE_DIR) + "/fonts";
         const std::string err = rr->fonts().load_dir(fonts);
         EXPECT_EQ(err, "");
-        register_core(*game);
+        register_game(*game);
         game_globals& g = globals_of(*game);
         g.locals_list_support = selectable_languages();
         g.support_draw_text = bitmap_font_languages();

@@ -4,7 +4,7 @@
 
 #include "support/temp_dir.h"
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "runtime/data/files.h"
 #include "runtime/data/json.h"
 #include "runtime/device/services.h"
@@ -79,7 +79,7 @@ struct CoreGame {
         s.ads = def.ads;
         rt::attach_services(*game, s);
         globals_of(*game).profile = def.profile;
-        register_core(*game);
+        register_game(*game);
     }
 
     rt::Game& g() { return *game; }

@@ -1,5 +1,5 @@
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "core/sound_manager.h"
 
 #include "runtime/audio/audio_fixture.h"

@@ -2,7 +2,7 @@
 // truck is darker than the ground beside it, and 30-fps play draws no shadow at all.
 #include "core/game_globals.h"
 #include "track/race_new_road.h"
-#include "track/track_setup.h"
+#include "track/registration.h"
 
 #include "runtime/gfx/image.h"
 #include "runtime/gfx/sprites.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/game_globals.h"
-#include "track/track_setup.h"
+#include "track/registration.h"
 
 #include "runtime/gfx/graphics.h"
 #include "runtime/gfx/recording_renderer.h"

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "core/rooms.h"
 #include "runtime/audio/audio.h"
 #include "runtime/gfx/recording_renderer.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
 #include "track/back_wall.h"
-#include "vehicle/race_setup.h"
+#include "vehicle/registration.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ struct RaceGame {
         r->sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
         renderer = r.get();
         game.attach<rt::Renderer>(std::move(r));
-        register_race(game);
+        register_vehicle(game);
         rt::ClassRegistry& c = game.classes();
         c.add<::back_wall>();
         c.add<track_generation>();

@@ -1,7 +1,7 @@
 // The truck in the game's own race room on level 1: built by a Start press from the garage,
 // it drives off over the generated road by itself.
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "runtime/anim/particles.h"
 #include "runtime/device/services.h"
 #include "runtime/gfx/recording_renderer.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "core/rooms.h"
 #include "core/main_controller.h"
 #include "garage/upgrade_model.h"
 #include "runtime/anim/particles.h"
@@ -20,7 +20,7 @@
 #include "vehicle/new_wheel.h"
 #include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
-#include "vehicle/vehicle_classes.h"
+#include "vehicle/registration.h"
 
 
 #include <filesystem>
@@ -141,7 +141,7 @@ struct TruckGame {
         pw.set_renderer(drawing);
         game->attach(std::make_unique<rt::SkeletonSystem>(*game)).set_renderer(drawing);
         game->classes().add<race_new_road>();
-        register_vehicle(game->classes());
+        register_vehicle(*game);
         game_globals& g = globals_of(*game);
         set_room_speed(*game, def.fps);
         g.struct_car_upgrade_config = make_car_upgrade_config();

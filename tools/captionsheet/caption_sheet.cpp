@@ -2,7 +2,7 @@
 // by the caption component with the style its screen gives it, drawn headless and saved.
 #include "app/app.h"
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "core/surfaces_controller.h"
 #include "core/text_drawer.h"
 #include "localisation/game_texts.h"
@@ -112,5 +112,5 @@ int main(int argc, char** argv) {
                                       g.create<surfaces_controller>()->persistent = true;
                                       g.create<caption_sheet>(0, 0, 0);
                                   },
-                                  .setup = [](rt::Game& game) { register_core(game); }});
+                                  .setup = [](rt::Game& game) { register_game(game); }});
 }

@@ -1,32 +1,20 @@
-#include "core/game_setup.h"
-#include "vehicle/vehicle_classes.h"
+#include "app/game_setup.h"
 
-#include "core/gfx_bridge.h"
-
-#include "core/analytics.h"
-#include "core/bench_object.h"
-#include "core/blur_area_draw.h"
-#include "core/castomize_button.h"
-#include "core/castomize_decoration.h"
-#include "core/curves.h"
-#include "core/debug_gesture_activator.h"
+#include "combat/registration.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
-#include "core/main_controller.h"
-#include "core/mediation.h"
-#include "core/sound_manager.h"
-#include "core/money_draw.h"
-#include "core/mt_pool.h"
+#include "core/gfx_bridge.h"
+#include "core/registration.h"
 #include "core/start.h"
-#include "core/surfaces_controller.h"
 #include "core/touch_test_room.h"
-#include "core/tween_manager.h"
 #include "core/view.h"
-#include "track/track_generation.h"
-#include "track/track_setup.h"
+#include "devtools/registration.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
-#include "vehicle/race_setup.h"
+#include "screens/registration.h"
+#include "track/registration.h"
+#include "track/track_generation.h"
+#include "vehicle/registration.h"
 
 namespace {
 
@@ -77,34 +65,20 @@ void add_rooms(rt::Game& game) {
         }
         g.create<start>(g.room_width() / 2, g.room_height() / 2, -100);
     }));
+    game.add_room(room(rm_touch_test, "rm_touch_test", w, h, touch_test_room_init));
 }
 
 }  // namespace
 
-void register_core(rt::Game& game) {
-    globals_of(game);
-    curves_of(game);
-    rt::ClassRegistry& c = game.classes();
-    register_vehicle(c);
-    c.add<start>();
-    c.add<main_controller>();
-    c.add<metrica_controller>();
-    c.add<debug_gesture_activator>();
-    c.add<control>();
-    c.add<sound_manager>();
-    c.add<mtPool>();
-    c.add<blur_area_draw>();
-    c.add<castomize_button>();
-    c.add<castomize_decoration>();
-    c.add<digits_drawer>();
-    c.add<bench_object>();
-    c.add<surfaces_controller>();
-    c.add<tween_manager>();
-    c.add<mediation>();
-    register_race(game);  // before the track, whose stand-ins fill only the gaps
+void register_game(rt::Game& game) {
+    register_core(game);
+    game.classes().add<control>();
+    register_vehicle(game);  // before the track, whose stand-ins fill only the gaps
     register_track(game);
+    register_combat(game);
+    register_screens(game);
+    register_devtools(game);
     add_rooms(game);
-    add_touch_test_room(game);
 }
 
 int setup_game(rt::Game& game, const app::Options& o) {
@@ -118,7 +92,7 @@ int setup_game(rt::Game& game, const app::Options& o) {
     }
     if (o.room) g.room_override = *o.room;
     if (o.level) g.level_override = *o.level;
-    register_core(game);
+    register_game(game);
     if (g.room_override >= 0 && !game.room_def(g.room_override)) {
         game.log().error("--room " + std::to_string(g.room_override) + ": no such room");
         return -1;

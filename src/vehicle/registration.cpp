@@ -1,10 +1,13 @@
-#include "vehicle/race_setup.h"
+#include "vehicle/registration.h"
 
 #include "runtime/kernel/game.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
+#include "vehicle/car_parts.h"
 #include "vehicle/end_game_background.h"
 #include "vehicle/go_to_race_btn.h"
+#include "vehicle/gun_stand_in.h"
+#include "vehicle/new_wheel.h"
 #include "vehicle/race_UI.h"
 #include "vehicle/race_back_gas.h"
 #include "vehicle/race_boost_btn.h"
@@ -14,10 +17,18 @@
 #include "vehicle/race_pause_menu.h"
 #include "vehicle/race_shield_btn.h"
 #include "vehicle/race_shoot_btn.h"
+#include "vehicle/rider_run.h"
 #include "vehicle/sheild_car.h"
+#include "vehicle/truck_race.h"
 
-void register_race(rt::Game& game) {
+void register_vehicle(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
+    c.add<truckRace_>();
+    c.add<new_wheel>();
+    c.add<car_parts>();
+    c.add<car_armor_part>();
+    c.add<rider_run>();
+    c.add<gun_stand_in>();
     c.add<camera_controller>();
     c.add<car_destroying_indicator>();
     c.add<race_UI>();

@@ -1,12 +1,13 @@
-#include "track/track_setup.h"
+#include "track/registration.h"
 
 #include "track/back_wall.h"
 #include "track/cliff.h"
+#include "track/entry_makers.h"
 #include "track/paralax_decor.h"
-#include "track/race_trash.h"
 #include "track/race_new_road.h"
 #include "track/race_shelter.h"
 #include "track/race_standins.h"
+#include "track/race_trash.h"
 #include "track/track_generation.h"
 
 #include "runtime/kernel/game.h"
@@ -14,12 +15,12 @@
 void register_track(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
     c.add<back_wall>();
-    c.add<cliff>();
+    add_entry_class<cliff>(game, "cliff");
     c.add<paralax_decor>();
-    c.add<race_trash>();
-    c.add<race_new_road>();
-    c.add<race_shelter>();
+    add_entry_class<race_trash>(game, "trash");
+    add_entry_class<race_new_road>(game, "roads");
+    add_entry_class<race_shelter>(game, "finish");
     c.add<track_generation>();
+    add_named_entry_makers(game);
     register_race_standins(game);
-    install_default_entry_makers(game);
 }

@@ -1,3 +1,5 @@
+// The race room at its start: the race state reset, the truck, HUD, garage, buttons and camera,
+// the level file, the citizens and the shelter; the timers and the end of the room.
 #include "track/track_generation.h"
 
 #include "track/back_wall.h"
@@ -8,7 +10,7 @@
 #include "core/analytics.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "core/rooms.h"
 #include "core/gfx_bridge.h"
 #include "core/main_controller.h"
 #include "core/save_map.h"
@@ -307,13 +309,6 @@ void track_generation::creating_btn(double create_on_start) {
     }
 }
 
-void track_generation::on_step() {
-    if (generate_until_x - globals_of(game()).cam0_x < window_lead) {
-        generate_until_x += window_growth;
-        generate_road();
-    }
-}
-
 void track_generation::on_timer(int n) {
     rt::Game& G = game();
     if (n == 0) {
@@ -345,13 +340,4 @@ void track_generation::on_user_event(int n) {
 void track_generation::on_room_end() {
     globals_of(game()).list_only_pressed = rt::Value::list();
     destroy();
-}
-
-void track_generation::count_not_created(const std::string& kind) {
-    rt::Value& n = not_created[kind];
-    if (n.is_none()) {
-        game().log().info("race room: \"" + kind + "\" entries are not made yet; they are counted in not_created");
-        n = 0;
-    }
-    n = n.num() + 1;
 }

@@ -1,0 +1,140 @@
+#include "track/entry_makers.h"
+
+#include "track/level_entries.h"
+#include "track/track_generation.h"
+
+#include "core/game_globals.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct entry_makers {
+    std::map<std::string, entry_maker, std::less<>> by_kind;
+};
+
+entry_makers& makers_of(rt::Game& game) {
+    if (entry_makers* m = game.service<entry_makers>()) return *m;
+    return game.attach(std::make_unique<entry_makers>());
+}
+
+// A plain row of the table: the object by class name at (x, y, depth), then its fields.
+// Null while the class is not in the game.
+rt::Instance* make_plain(track_generation& gen, const char* cls, const rt::ValueMap& m, double depth,
+                         std::initializer_list<std::pair<const char*, const char*>> fields) {
+    rt::Game& G = gen.game();
+    if (!G.classes().find(cls)) return nullptr;
+    rt::Instance* inst = G.create_by_name(cls, entry_num(m, "x"), entry_num(m, "y"), depth);
+    if (!inst) return nullptr;
+    for (const auto& [to, from] : fields) inst->set(to, *m.find(from));
+    return inst;
+}
+
+std::size_t entry_size(const rt::Value& e) { return e.size(); }
+
+}  // namespace
+
+void set_entry_maker(rt::Game& game, std::string_view kind, entry_maker maker) {
+    entry_makers& m = makers_of(game);
+    auto it = m.by_kind.find(kind);
+    if (it == m.by_kind.end()) m.by_kind.emplace(std::string(kind), std::move(maker));
+    else it->second = std::move(maker);
+}
+
+const entry_maker* find_entry_maker(rt::Game& game, std::string_view kind) {
+    entry_makers& m = makers_of(game);
+    auto it = m.by_kind.find(kind);
+    return it == m.by_kind.end() ? nullptr : &it->second;
+}
+
+rt::ValueMap entry_fields(std::string_view kind, const rt::Value& entry) {
+    const entry_kind* k = find_entry_kind(kind);
+    return k ? read_level_entry(*k, entry) : rt::ValueMap{};
+}
+
+double entry_num(const rt::ValueMap& m, std::string_view name) {
+    const rt::Value* v = m.find(name);
+    return v ? v->num() : 0;
+}
+
+void add_named_entry_makers(rt::Game& game) {
+    set_entry_maker(game, "bonuses", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("bonuses", e);
+        rt::Instance* b = make_plain(gen, "box_bonus", m, entry_num(m, "depth"), {{"bonus_type_n", "bonus_type_n"}});
+        if (!b) return nullptr;
+        if (entry_num(m, "bonus_type_n") == 2) b->set("time_add", *m.find("time_add"));
+        if (entry_size(e) > 4) b->set("with_parachute", *m.find("with_parachute"));
+        if (entry_size(e) >= 7 && entry_num(m, "help") > 0.5)
+            b->set("is_need_help_robot",
+                   globals_of(gen.game()).gameProgress.get("player_viewed_first_help").num() == 0 ? 1 : 0);
+        return b;
+    });
+    set_entry_maker(game, "barn", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("barn", e);
+        rt::Instance* b = make_plain(gen, "static_barn", m, entry_num(m, "depth"), {});
+        if (b && entry_size(e) > 3) b->set("draw_grass", *m.find("draw_grass"));
+        return b;
+    });
+    set_entry_maker(game, "drone", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("drone", e);
+        const std::string& sprite = m.find("sprite")->text();
+        const char* cls = sprite == "spr_electric_drone" ? "electric_drone"
+                          : sprite == "spr_big_drone"    ? "drone_black"
+                                                         : "drone";
+        rt::Instance* d = make_plain(gen, cls, m, entry_num(m, "depth"), {{"plus_x", "plus_x"}, {"plus_y", "plus_y"}});
+        if (!d) return nullptr;
+        rt::Instance* truck = nullptr;
+        gen.game().each<rt::Instance>([&](rt::Instance& i) {
+            if (!truck && i.class_name() == "truckRace_") truck = &i;
+        });
+        d->set("id_move_beyond", truck ? static_cast<double>(truck->id()) : -1.0);
+        return d;
+    });
+    set_entry_maker(game, "springboard", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("springboard", e);
+        rt::Instance* s = make_plain(gen, "springboard", m, entry_num(m, "depth"), {{"type_springboard_n", "type_springboard_n"}});
+        if (s && entry_size(e) > 4) {
+            s->set("angle", *m.find("angle"));
+            s->set("scale", *m.find("scale"));
+        }
+        return s;
+    });
+    set_entry_maker(game, "springboard_rock", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("springboard_rock", e);
+        rt::Instance* s = make_plain(gen, "springboard_rock", m, entry_num(m, "depth"),
+                                     {{"set_phy_rot", "set_phy_rot"}, {"pos_respawn_x", "pos_respawn_x"},
+                                      {"pos_respawn_y", "pos_respawn_y"}});
+        if (s) s->image_xscale = s->image_yscale = entry_num(m, "scale");
+        return s;
+    });
+    set_entry_maker(game, "helicopter", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("helicopter", e);
+        return make_plain(gen, "helicopter_boss", m, entry_num(m, "depth"), {{"time_reload_bomb", "time_reload_bomb"}});
+    });
+    set_entry_maker(game, "rotate_platform", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("rotate_platform", e);
+        return make_plain(gen, "rotate_platform", m, entry_num(m, "depth"),
+                          {{"left_angle", "left_angle"}, {"right_angle", "right_angle"},
+                           {"data_speed_move", "data_speed_move"}, {"delay_steps", "delay_steps"}});
+    });
+    set_entry_maker(game, "press", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("press", e);
+        rt::Instance* p = make_plain(gen, "press", m, entry_num(m, "depth"),
+                                     {{"press_height", "press_height"}, {"press_speed", "press_speed"}, {"angle", "angle"}});
+        if (p) p->set("scale", 1);
+        return p;
+    });
+    set_entry_maker(game, "dirt", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("dirt", e);
+        return make_plain(gen, "sp_dirt", m, entry_num(m, "depth"), {{"type_dirt", "type_dirt"}, {"angle", "angle"}});
+    });
+    set_entry_maker(game, "sensor", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
+        const rt::ValueMap m = entry_fields("sensor", e);
+        return make_plain(gen, "sp_sensor", m, entry_num(m, "depth"),
+                          {{"width", "width"}, {"height", "height"}, {"func_name", "func_name"}});
+    });
+    // "obstacles", "bridges", "bridge_one_part", "one_part_beam_support" and "enemy_robot" set
+    // themselves up through their own methods; their makers come with their objects.
+}

@@ -1,8 +1,0 @@
-// The track's object classes, registered so that levels, layouts and tools can name them.
-#pragma once
-
-namespace rt {
-class Game;
-}
-
-void register_track(rt::Game& game);
