@@ -9,6 +9,8 @@
 #include "core/touch_test_room.h"
 #include "core/view.h"
 #include "devtools/registration.h"
+#include "garage/registration.h"
+#include "localisation/registration.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
 #include "screens/registration.h"
@@ -73,8 +75,10 @@ void add_rooms(rt::Game& game) {
 void register_game(rt::Game& game) {
     register_core(game);
     game.classes().add<control>();
+    register_localisation(game);
     register_vehicle(game);  // before the track, whose stand-ins fill only the gaps
     register_track(game);
+    register_garage(game);
     register_combat(game);
     register_screens(game);
     register_devtools(game);
