@@ -18,6 +18,7 @@
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/physics/physics.h"
+#include "vehicle/truck_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,10 +116,12 @@ void track_generation::reset_race_state() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     rt::Globals& vars = G.globals();
-    vars.set("debug_list_draw", rt::Value::list());
+    // The truck's lists outlive a room: a restart would carry the last race's records over.
+    truck_state& ts = truck_state_of(G);
+    ts.debug_list_draw.clear();
+    ts.car_destroy_precent_list.clear();
+    ts.map_info_car_parts_indicator.clear();
     vars.set("list_events_for_show_robot", rt::Value::list());
-    vars.set("car_destroy_precent_list", rt::Value::list());
-    vars.set("map_info_car_parts_indicator", rt::Value::map());
     vars.set("robot_show_timeout", 0);
 
     send_event(G, "other", {"race", "level_" + rt::Value::number_text(g.level_selected), "enter"});
@@ -135,7 +138,7 @@ void track_generation::reset_race_state() {
 
     vars.set("robot_health_recover_played", 0);
     g.obstacles_counter = 0;
-    vars.set("car_without_front_wheel", 0);
+    ts.car_without_front_wheel = 0;
     g.list_destroyed_object = rt::Value::list();
     g.list_destroyed_object_cost = rt::Value::list();
     prew_value_money = save_num(G, "money");

@@ -112,4 +112,22 @@ TEST_F(Race, PauseResumeAndRestartFromTaps) {
     EXPECT_LT(global(d[3], "car_pos_x"), x_paused + 2000);
 }
 
+TEST_F(Race, ARestartFromThePauseMenuDropsTheLastRacesDamageNumbers) {
+    // Reversing into the garage wall holds the truck still until the stuck timer starts to
+    // hurt it (every second after seven); the pause menu's "again" then restarts the level.
+    const std::string script = std::string(tap_start) +
+                               "60 down 1 110 714\n640 up 1 110 714\n"      // hold the brake pedal
+                               "650 down 0 1358 80\n652 up 0 1358 80\n"     // pause
+                               "680 down 0 716 402\n682 up 0 716 402\n";    // again
+    const auto d = run(script, 800, {670, 800});
+    EXPECT_EQ(global(d[0], "now_paused"), 1);
+    EXPECT_LT(global(d[0], "health_precent"), 1);
+    EXPECT_EQ(d[0].get("globals").get("car_destroy_precent_list").size(), 1u);
+    EXPECT_EQ(global(d[1], "now_paused"), 0);
+    EXPECT_EQ(global(d[1], "health_precent"), 1);
+    EXPECT_TRUE(d[1].get("globals").get("car_destroy_precent_list").is_list());
+    EXPECT_EQ(d[1].get("globals").get("car_destroy_precent_list").size(), 0u);
+    EXPECT_EQ(d[1].get("globals").get("debug_list_draw").size(), 0u);
+}
+
 }  // namespace

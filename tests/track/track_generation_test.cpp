@@ -4,6 +4,8 @@
 #include "track/race_new_road.h"
 #include "track/race_shelter.h"
 #include "track/track_generation.h"
+#include "vehicle/car_damage.h"
+#include "vehicle/truck_state.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +165,27 @@ TEST_F(RaceRoom, ReplaysSoftenDamageAndTheTutorialRacesLevelZero) {
     EXPECT_EQ(cg->glob().level_selected, 0);
     EXPECT_EQ(cg->g().room(), 0);
     EXPECT_TRUE(cg->logged(R"({"race":{"level_1":"enter"}})"));  // the level chosen is reported
+}
+
+TEST_F(RaceRoom, ARestartBeginsWithoutTheLastRacesDamageNumbersAndDebugLines) {
+    level(1, a_level);
+    enter(1);
+    rt::Game& G = cg->g();
+    cg->glob().health_precent = 1;
+    set_damage_car(G, 0.1);
+    truck_state_of(G).debug_list_draw.push_back("0. 30");
+    rt::Globals& vars = G.globals();
+    ASSERT_EQ(vars.get("car_destroy_precent_list").size(), 1u);
+    ASSERT_EQ(vars.get("debug_list_draw").size(), 1u);
+    G.restart_room();
+    cg->step();
+    ASSERT_EQ(G.room(), 0);
+    EXPECT_EQ(vars.get("car_destroy_precent_list").size(), 0u);
+    EXPECT_EQ(vars.get("debug_list_draw").size(), 0u);
+    // A hit in the new race makes a record of its own instead of merging into an old one.
+    set_damage_car(G, 0.05);
+    ASSERT_EQ(vars.get("car_destroy_precent_list").size(), 1u);
+    EXPECT_DOUBLE_EQ(vars.get("car_destroy_precent_list").at(0).at(1).num(), 0.05);
 }
 
 TEST_F(RaceRoom, ShieldButtonOnlyForCarsThreeAndFour) {
