@@ -21,9 +21,9 @@ std::string event_param_text(const rt::Value& v) {
 std::string event_path_json(const std::vector<std::string>& params) {
     if (params.empty()) return "";
     auto quoted = [](const std::string& s) { return rt::json_write(rt::Value(s)); };
-    if (params.size() == 1) return "{" + quoted(params[0]) + ":\"\"}";
     std::string out;
-    for (std::size_t i = 0; i + 1 < params.size(); ++i) out += "{" + quoted(params[i]) + ":";
+    if (params.size() == 1) return out.append("{").append(quoted(params[0])).append(":\"\"}");
+    for (std::size_t i = 0; i + 1 < params.size(); ++i) out.append("{").append(quoted(params[i])).append(":");
     out += quoted(params.back());
     out.append(params.size() - 1, '}');
     return out;

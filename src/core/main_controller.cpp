@@ -306,15 +306,16 @@ void main_controller::read_remote_values() {
     const rt::RemoteConfig* rc = G.service<rt::RemoteConfig>();
     const bool first_session = g.gameProgress.get("sessions_counter").num() == 1;
     for (const char* name : remote_names) {
-        const std::optional<double> v = rc ? rc->value(name) : std::nullopt;
-        if (!v) continue;
-        const std::string text = rt::Value::number_text(*v);
+        const std::optional<double> got = rc ? rc->value(name) : std::nullopt;
+        if (!got) continue;
+        const double v = *got;
+        const std::string text = rt::Value::number_text(v);
         if (g.ios()) send_event(G, "Received_remote", {name, text});
         if (first_session) send_event(G, "Received_remote", {"first_launch", name, text});
         sd(G, std::string(name) + " = " + text);
-        map_remote_variables_value.as_map().set(name, *v);
-        if (std::string_view(name) == "first_inter_timeout") g.first_inter_timeout = *v;
-        else g.inter_timeout = *v;
+        map_remote_variables_value.as_map().set(name, v);
+        if (std::string_view(name) == "first_inter_timeout") g.first_inter_timeout = v;
+        else g.inter_timeout = v;
     }
     save_setting(G);
 }

@@ -1,6 +1,7 @@
 #include "core/shaders.h"
 
 #include "runtime/gfx/renderer.h"
+#include "runtime/gfx/shader_sources.h"
 
 namespace {
 
@@ -92,15 +93,7 @@ void main() {
 
 // The input tinted by the vertex colour (the body of an outlined sprite; decals, which draw
 // with alpha writes off, so the destination's alpha stays).
-constexpr std::string_view tint_fs = R"(#version 330 core
-in vec2 v_texcoord;
-in vec4 v_colour;
-uniform sampler2D u_texture;
-out vec4 frag_colour;
-void main() {
-    frag_colour = texture(u_texture, v_texcoord) * v_colour;
-}
-)";
+constexpr std::string_view tint_fs = rt::default_fragment_shader_source;
 
 // A Gaussian blur: size_radius = (surface width, surface height, radius in texels).
 constexpr std::string_view blur_gaussian_fs = R"(#version 330 core

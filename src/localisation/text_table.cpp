@@ -90,7 +90,11 @@ bool is_language_code(std::string_view code) {
     return code.size() == 2 && code[0] >= 'a' && code[0] <= 'z' && code[1] >= 'a' && code[1] <= 'z';
 }
 
-std::string in_quotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string in_quotes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    return out.append("\"").append(s).append("\"");
+}
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -292,9 +296,9 @@ TextTable TextTableBuilder::finish() {
     }
     for (const auto& [code, names] : missing) {
         auto f = files_.find(code);
-        std::string what = std::to_string(names.size()) + " keys have no " + in_quotes(code) +
-                           " text, the default is used:";
-        for (std::size_t i = 0; i < names.size() && i < kMissingListed; ++i) what += " " + in_quotes(names[i]);
+        std::string what = std::to_string(names.size());
+        what.append(" keys have no ").append(in_quotes(code)).append(" text, the default is used:");
+        for (std::size_t i = 0; i < names.size() && i < kMissingListed; ++i) what.append(" ").append(in_quotes(names[i]));
         if (names.size() > kMissingListed) what += " ...";
         warn(f == files_.end() ? code + ".json" : f->second, what);
     }

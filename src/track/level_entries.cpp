@@ -192,8 +192,8 @@ std::string level_problem::describe(std::string_view file) const {
     std::string out(file);
     out += ": ";
     out += kind.empty() ? std::string("level") : kind;
-    if (index >= 0) out += "[" + std::to_string(index) + "]";
-    out += ": " + message;
+    if (index >= 0) out.append("[").append(std::to_string(index)).append("]");
+    out.append(": ").append(message);
     return out;
 }
 

@@ -1,38 +1,9 @@
 #include "track/road_shaders.h"
 
 #include "runtime/gfx/renderer.h"
+#include "runtime/gfx/shader_sources.h"
 
 namespace {
-
-// The ground texture stretched over the road's columns, tinted by the slope shading that the
-// mesh carries in its vertex colour.
-const char* const strech_road_fragment = R"(#version 330 core
-in vec2 v_texcoord;
-in vec4 v_colour;
-uniform sampler2D u_texture;
-out vec4 frag_colour;
-void main() {
-    vec4 ground = texture(u_texture, v_texcoord);
-    frag_colour = vec4(ground.rgb * v_colour.rgb, ground.a * v_colour.a);
-}
-)";
-
-// Positions reach the fragment in thousands of pixels, the unit of the shadow's uniforms.
-const char* const shadow_road_vertex = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_texcoord;
-layout(location = 2) in vec4 a_colour;
-uniform mat4 u_projection;
-out vec2 v_texcoord;
-out vec4 v_colour;
-out vec2 v_world;
-void main() {
-    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
-    v_texcoord = a_texcoord;
-    v_colour = a_colour;
-    v_world = a_position / 1000.0;
-}
-)";
 
 // shadow_data: [car x, car y, left, right, width, 1 / shadow scale], thousands of pixels.
 // The shadow lies along the road line under the truck, as deep as the sprite is flat, and
@@ -74,13 +45,15 @@ int road_shader(rt::Renderer& r, road_shader_kind kind) {
     switch (kind) {
         case road_shader_kind::strech_road: {
             const int found = r.shader_find("shd_strech_road");
-            return found >= 0 ? found : r.shader_create("shd_strech_road", strech_road_fragment);
+            // The ground texture tinted by the slope shading the mesh carries in its colour.
+            return found >= 0 ? found : r.shader_create("shd_strech_road", rt::default_fragment_shader_source);
         }
         case road_shader_kind::shadow_car_and_strach_road: {
             const int found = r.shader_find("shd_shadow_car_and_strach_road");
+            // Room positions in thousands of pixels, the unit of the shadow's uniforms.
             return found >= 0 ? found
                               : r.shader_create("shd_shadow_car_and_strach_road", shadow_road_fragment,
-                                                shadow_road_vertex);
+                                                rt::vertex_shader_source(1000));
         }
     }
     return -1;

@@ -249,8 +249,15 @@ void car_destroying_indicator::layout_level_number() {
 
 std::string car_destroying_indicator::clock_text(double seconds) {
     const long t = std::max(0L, std::lround(std::floor(seconds)));
-    auto two = [](long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-    return two(t / 60) + ":" + two(t % 60);
+    auto two = [](std::string& out, long v) {
+        if (v < 10) out += '0';
+        out += std::to_string(v);
+    };
+    std::string out;
+    two(out, t / 60);
+    out += ':';
+    two(out, t % 60);
+    return out;
 }
 
 int car_destroying_indicator::health_colour(double health) {

@@ -1,27 +1,11 @@
 #include "vehicle/race_shaders.h"
 
 #include "runtime/gfx/renderer.h"
+#include "runtime/gfx/shader_sources.h"
 
 #include <string>
 
 namespace {
-
-// Passes the room position on, so the ripples can be placed where the hits were.
-constexpr std::string_view world_vertex = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_texcoord;
-layout(location = 2) in vec4 a_colour;
-uniform mat4 u_projection;
-out vec2 v_texcoord;
-out vec4 v_colour;
-out vec2 v_world;
-void main() {
-    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
-    v_texcoord = a_texcoord;
-    v_colour = a_colour;
-    v_world = a_position;
-}
-)";
 
 // Rings that grow from each hit point with its age and fade as they grow. Points and
 // positions are in thousands of room pixels; iResolution is the shield's drawn size in the
@@ -102,12 +86,13 @@ void main() {
 )";
 
 struct Source {
-    std::string_view name, fragment, vertex;
+    std::string_view name, fragment;
+    int world_unit;  // room pixels per unit of v_world; 0: the fragment does not read it
 };
 constexpr Source sources[] = {
-    {"shd_sheld_impulse", sheld_impulse_fs, world_vertex},
-    {"shd_circle_sector", circle_sector_fs, {}},
-    {"shd_diagonal_stripe_move", diagonal_stripe_move_fs, {}},
+    {"shd_sheld_impulse", sheld_impulse_fs, 1},  // the ripples are placed where the hits were
+    {"shd_circle_sector", circle_sector_fs, 0},
+    {"shd_diagonal_stripe_move", diagonal_stripe_move_fs, 0},
 };
 
 const Source* find(std::string_view name) {
@@ -123,14 +108,10 @@ std::string_view race_shader_fragment(std::string_view name) {
     return s ? s->fragment : std::string_view{};
 }
 
-std::string_view race_shader_vertex(std::string_view name) {
-    const Source* s = find(name);
-    return s ? s->vertex : std::string_view{};
-}
-
 int race_shader(rt::Renderer& r, std::string_view name) {
     const Source* s = find(name);
     if (!s) return -1;
     const int found = r.shader_find(name);
-    return found >= 0 ? found : r.shader_create(name, s->fragment, s->vertex);
+    if (found >= 0) return found;
+    return r.shader_create(name, s->fragment, s->world_unit > 0 ? rt::vertex_shader_source(s->world_unit) : std::string());
 }

@@ -11,6 +11,5 @@ class Renderer;
 // The shader of that name, made on first use; -1 when it is not one of ours or does not
 // compile (the renderer logs why).
 int race_shader(rt::Renderer& r, std::string_view name);
-// The sources, for tests: empty when the name is not one of ours.
+// The fragment source, for tests: empty when the name is not one of ours.
 std::string_view race_shader_fragment(std::string_view name);
-std::string_view race_shader_vertex(std::string_view name);

@@ -114,7 +114,7 @@ struct CoreGame {
         std::vector<std::string> out;
         for (const rt::Value& e : events()) {
             std::string s = e.get("event").text();
-            if (!e.get("params").is_none()) s += " " + rt::json_write(e.get("params"));
+            if (!e.get("params").is_none()) s.append(" ").append(rt::json_write(e.get("params")));
             out.push_back(s);
         }
         return out;

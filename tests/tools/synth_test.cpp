@@ -19,8 +19,9 @@ struct Decoded {
     double seconds() const { return double(samples.size()) / channels / rate; }
     double peak(std::size_t from = 0, std::size_t to = ~std::size_t(0)) const {
         double p = 0;
-        for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
-            p = std::max(p, double(std::fabs(samples[i])));
+        const auto end = samples.begin() + static_cast<std::ptrdiff_t>(std::min(to, samples.size()));
+        for (auto it = samples.begin() + static_cast<std::ptrdiff_t>(std::min(from, samples.size())); it < end; ++it)
+            p = std::max(p, double(std::fabs(*it)));
         return p;
     }
 };

@@ -124,7 +124,7 @@ TEST(LevelEntries, StrictCheckOfAWholeLevel) {
         std::vector<std::string> got;
         for (const level_problem& p : check_level(json(c.text))) {
             std::string where = p.kind.empty() ? "level" : p.kind;
-            if (p.index >= 0) where += "[" + std::to_string(p.index) + "]";
+            if (p.index >= 0) where.append("[").append(std::to_string(p.index)).append("]");
             got.push_back(where);
         }
         EXPECT_EQ(got, c.problems);

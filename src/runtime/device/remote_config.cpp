@@ -24,12 +24,12 @@ ValueMap parse_defaults_text(std::string_view text, std::string* error) {
     std::string problems;
     for (std::size_t i = 0; i < parts.size(); i += 2) {
         if (i + 1 >= parts.size()) {
-            problems += "\"" + std::string(parts[i]) + "\" has no value; ";
+            problems.append("\"").append(parts[i]).append("\" has no value; ");
             break;
         }
         std::optional<double> v = parse_number(parts[i + 1]);
         if (parts[i].empty() || !v) {
-            problems += "\"" + std::string(parts[i]) + ";" + std::string(parts[i + 1]) + "\" skipped; ";
+            problems.append("\"").append(parts[i]).append(";").append(parts[i + 1]).append("\" skipped; ");
             continue;
         }
         out.set(parts[i], *v);

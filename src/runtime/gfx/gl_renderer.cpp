@@ -1,6 +1,7 @@
 #include "runtime/gfx/gl_renderer.h"
 
 #include "runtime/gfx/gl_state.h"
+#include "runtime/gfx/shader_sources.h"
 #include "runtime/gfx/system_text.h"
 #include "runtime/kernel/log.h"
 
@@ -47,30 +48,6 @@ GLenum gl_mode(Primitive p) {
 }
 
 }  // namespace
-
-const char* const default_vertex_shader = R"(#version 330 core
-layout(location = 0) in vec2 a_position;
-layout(location = 1) in vec2 a_texcoord;
-layout(location = 2) in vec4 a_colour;
-uniform mat4 u_projection;
-out vec2 v_texcoord;
-out vec4 v_colour;
-void main() {
-    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
-    v_texcoord = a_texcoord;
-    v_colour = a_colour;
-}
-)";
-
-const char* const default_fragment_shader = R"(#version 330 core
-in vec2 v_texcoord;
-in vec4 v_colour;
-uniform sampler2D u_texture;
-out vec4 frag_colour;
-void main() {
-    frag_colour = texture(u_texture, v_texcoord) * v_colour;
-}
-)";
 
 void vertex_layout() {
     glEnableVertexAttribArray(0);
@@ -121,7 +98,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
     Gl& g = *r->gl_;
     GlProgram def_prog;
     def_prog.name = "__default";
-    def_prog.program = compile_program(default_vertex_shader, default_fragment_shader, error);
+    def_prog.program = compile_program(vertex_shader_source(), std::string(default_fragment_shader_source), error);
     if (!def_prog.program) return nullptr;
     def_prog.projection = glGetUniformLocation(def_prog.program, "u_projection");
     def_prog.texture = glGetUniformLocation(def_prog.program, "u_texture");

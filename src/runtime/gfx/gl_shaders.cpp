@@ -1,6 +1,7 @@
 // Shaders and vertex buffers of the GL backend.
 #include "runtime/gfx/gl_renderer.h"
 #include "runtime/gfx/gl_state.h"
+#include "runtime/gfx/shader_sources.h"
 #include "runtime/kernel/log.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ int GlRenderer::shader_create(std::string_view name, std::string_view fragment, 
     const int existing = shader_find(name);
     if (existing >= 0) return existing;
     std::string error;
-    const GLuint prog = compile_program(vertex.empty() ? default_vertex_shader : std::string(vertex),
+    const GLuint prog = compile_program(vertex.empty() ? vertex_shader_source() : std::string(vertex),
                                         std::string(fragment), error);
     if (!prog) {
         if (log_) log_->error("shader " + std::string(name) + " does not compile: " + error);

@@ -66,8 +66,6 @@ struct GlRenderer::Gl {
 };
 
 GLuint compile_program(const std::string& vertex, const std::string& fragment, std::string& error);
-extern const char* const default_vertex_shader;
-extern const char* const default_fragment_shader;
 void vertex_layout();  // attributes of Vertex on the bound VAO/VBO
 
 }  // namespace rt

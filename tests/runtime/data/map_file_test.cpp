@@ -74,11 +74,11 @@ TEST(MapFile, RejectsHostilePayloadsWithAGoodChecksum) {
     const std::string cases[] = {
         "",                                   // no value
         "Q",                                  // unknown tag
-        "L" + u32(0xFFFFFFFF),                // a list longer than the file
-        "M" + u32(0x7FFFFFFF),                // a map longer than the file
-        "S" + u32(1000) + "abc",              // a text longer than the file
+        std::string("L") + u32(0xFFFFFFFF),   // a list longer than the file
+        std::string("M") + u32(0x7FFFFFFF),   // a map longer than the file
+        std::string("S") + u32(1000) + "abc", // a text longer than the file
         "N123",                               // a number cut short
-        "Z" + std::string("Z"),               // trailing bytes
+        "ZZ",                                 // trailing bytes
         std::string(100000, 'L'),             // nesting far too deep (and cut short)
     };
     for (const std::string& payload : cases) {
@@ -87,7 +87,7 @@ TEST(MapFile, RejectsHostilePayloadsWithAGoodChecksum) {
         EXPECT_FALSE(d.error.empty());
     }
     std::string deep;
-    for (int i = 0; i < 300; ++i) deep += "L" + u32(1);
+    for (int i = 0; i < 300; ++i) deep.append("L").append(u32(1));
     deep += "Z";
     EXPECT_NE(rt::map_file_decode(rt::map_file_wrap(deep)).error.find("too deep"), std::string::npos);
 }

@@ -50,7 +50,7 @@ TEST(Device, HeadlessBoxesAreLoggedAndTheClipboardIsPrivate) {
     EXPECT_TRUE(lines.contains("message box: : DEBUG MODE ON"));
     d.notice("sprite load error: comics_1.png");
     EXPECT_EQ(d.notices().back(), "sprite load error: comics_1.png");
-    for (int i = 0; i < 40; ++i) d.notice("n" + std::to_string(i));
+    for (int i = 0; i < 40; ++i) d.notice(std::string("n").append(std::to_string(i)));
     EXPECT_EQ(d.notices().size(), 32u);
     EXPECT_EQ(d.notices().back(), "n39");
 
