@@ -118,8 +118,25 @@ void mtPool::on_begin_step() {
 
     if (single && best_.device >= 0) {
         mtObj* w = best_.inst.get();
-        if (w && passes_filter(G, filter_on, *w)) take_press(*w, best_.device, best_.gui);
+        const int d = best_.device;
+        if (w && passes_filter(G, filter_on, *w)) {
+            take_press(*w, d, best_.gui);
+            // A tap whose lift came in the same frame (a touchpad, a fast finger): the visit
+            // saw the lift before the press was given, so deliver it now.
+            if (w->alive() && w->mt_devId_p == d && mt_left_released[static_cast<std::size_t>(d)])
+                deliver_release(*w, d, w->mt_hit(pos_x(d, best_.gui), pos_y(d, best_.gui)));
+        }
     }
+}
+
+bool mtPool::deliver_release(mtObj& o, int d, bool hit) {
+    o.mt_over = hit;
+    if (hit) o.on_touch_released_over();
+    if (!o.alive()) return false;
+    o.on_touch_released();
+    if (!o.alive()) return false;
+    o.mt_drop();
+    return true;
 }
 
 void mtPool::visit(mtObj& o, bool filter_on, bool single) {
@@ -180,12 +197,6 @@ void mtPool::visit(mtObj& o, bool filter_on, bool single) {
                 if (!o.alive()) return;
             }
         }
-        if (o.mt_devId_p == d && up(d)) {
-            if (hit) o.on_touch_released_over();
-            if (!o.alive()) return;
-            o.on_touch_released();
-            if (!o.alive()) return;
-            o.mt_drop();
-        }
+        if (o.mt_devId_p == d && up(d) && !deliver_release(o, d, hit)) return;
     }
 }

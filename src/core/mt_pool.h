@@ -32,6 +32,9 @@ public:
 private:
     void visit(mtObj& o, bool filter_on, bool single);
     void take_press(mtObj& o, int d, bool gui);
+    // Lift of the holding finger: released over (when on it), released, then the finger is
+    // dropped. False when a handler destroyed the instance.
+    bool deliver_release(mtObj& o, int d, bool hit);
     double pos_x(int d, bool gui) const;
     double pos_y(int d, bool gui) const;
 

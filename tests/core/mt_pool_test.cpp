@@ -87,6 +87,23 @@ TEST(TouchPool, ModalFilterLetsOnlyListedInstancesTakePresses) {
     EXPECT_EQ(top->events.back(), "pressed");
 }
 
+TEST(TouchPool, APressAndLiftInOneFrameBothArrivePressFirst) {
+    for (bool single : {true, false}) {
+        TouchGame t;
+        t.pool->mt_singleMode = single;
+        probe* near = t.make(0, 0, -10);
+        probe* far = t.make(0, 0, 0);
+        t.down(0, 50, 50).up(0, 50, 50).step();
+        EXPECT_EQ(near->events, ev({"pressed", "released_over", "released(over)"})) << single;
+        EXPECT_EQ(near->mt_devId_p, -1) << single;  // no finger left behind
+        if (single) {
+            EXPECT_TRUE(far->events.empty());
+        }
+        t.step(2);
+        EXPECT_EQ(near->events.size(), 3u) << single;
+    }
+}
+
 TEST(TouchPool, LiftedOutsideGivesReleaseWithoutOver) {
     TouchGame t;
     probe* b = t.make(0, 0);

@@ -67,6 +67,13 @@ TEST_F(Race, StartFromTheGarageAndRaceToTheFinish) {
     EXPECT_NE(log().find("race end: stars " + rt::Value::number_text(stars) + ", reason \"\""), std::string::npos);
 }
 
+TEST_F(Race, AnInstantClickOnStartStartsTheRace) {
+    // A touchpad tap: the press and the lift arrive in the same frame.
+    const auto d = run("30 down 0 180 705\n30 up 0 180 705\n", 80, {80});
+    EXPECT_EQ(global(d[0], "now_in_garage"), 0);
+    EXPECT_EQ(count(d[0], "sheild_car"), 1);
+}
+
 TEST_F(Race, AClockRunOutEndsAsTime) {
     // Holding the brake keeps the truck from the shelter until the clock is out; god mode
     // (developer key G) keeps it whole while it backs away.
