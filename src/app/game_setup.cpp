@@ -94,6 +94,7 @@ int setup_game(rt::Game& game, const app::Options& o) {
         g.display_width = o.width;
         g.display_height = o.height;
     }
+    g.developer = o.dev;
     if (o.room) g.room_override = *o.room;
     if (o.level) g.level_override = *o.level;
     register_game(game);

@@ -51,7 +51,8 @@ std::string usage() {
     return "usage: game [--headless] [--profile desktop|android|ios] [--fps F] [--frames N]\n"
            "            [--seed S] [--data DIR] [--save DIR] [--room N] [--level N]\n"
            "            [--input FILE] [--record FILE] [--screenshot FRAME:FILE.png]...\n"
-           "            [--dump FRAME:FILE.json]... [--size WxH] [--log FILE] [--lang CODE]\n";
+           "            [--dump FRAME:FILE.json]... [--size WxH] [--log FILE] [--lang CODE]\n"
+           "            [--dev]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -71,6 +72,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--dev") {
+            o.dev = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--profile") {

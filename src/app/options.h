@@ -31,6 +31,7 @@ struct Options {
     int width = 0, height = 0;  // 0: the default window size
     std::string log_file;
     std::string lang;
+    bool dev = false;  // the developer keys and rooms answer
     bool help = false;
 };
 

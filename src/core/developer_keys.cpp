@@ -72,7 +72,7 @@ double get_debug_mouse_0_to_1(rt::Game& game) {
 void developer_keys(rt::Game& game) {
     game_globals& g = globals_of(game);
     rt::Input* in = game.service<rt::Input>();
-    if (!g.desktop() || !in) return;
+    if (!g.developer_keys_on() || !in) return;
     namespace vk = rt::vk;
     auto pressed = [in](int k) { return in->key_pressed(k); };
     auto held = [in](int k) { return in->key_down(k); };

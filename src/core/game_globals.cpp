@@ -22,6 +22,10 @@ std::vector<std::string> texts_of(const rt::Value& v) {
 
 }  // namespace
 
+bool game_globals::developer_keys_on() const {
+    return desktop() && (developer || gameProgress.get("debug_mode_enable").num(0) > 0.5);
+}
+
 void game_globals::bind(rt::Game& game) {
     rt::Globals& G = game.globals();
 #define BIND(name) G.bind(#name, &name)

@@ -21,6 +21,11 @@ struct game_globals {
     bool desktop() const { return profile == build_profile::desktop; }
     bool android() const { return profile == build_profile::android; }
     bool ios() const { return profile == build_profile::ios; }
+    // --dev: the developer's own desktop run.
+    bool developer = false;
+    // Developer keys answer only on the desktop build, and only for a developer (--dev or the
+    // hidden debug mode): a player's desktop game has none of them.
+    bool developer_keys_on() const;
     // Display size in pixels (the window on the desktop build).
     double display_width = 1280, display_height = 720;
     // Android display refresh rate as the OS reports it.

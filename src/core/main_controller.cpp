@@ -291,7 +291,7 @@ void main_controller::on_timer(int n) {
         case 5: {
             bool online = network_state(G);
             // Developers test the offline paths by holding 0.
-            if (g.desktop() && key0_held_) online = !online;
+            if (g.developer_keys_on() && key0_held_) online = !online;
             g.network_exists = online ? 1 : 0;
             set_timer(5, G.room_speed());
             break;

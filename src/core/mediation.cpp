@@ -226,7 +226,7 @@ void mediation::on_key_release(int key) {
 bool reward_loaded_check(rt::Game& game) {
     if (globals_of(game).desktop()) {
         const mediation* m = game.first<mediation>();
-        return m && m->key9_held();
+        return m && m->key9_held() && globals_of(game).developer_keys_on();
     }
     const rt::AdService* s = ads(game);
     return s && s->reward_ready();

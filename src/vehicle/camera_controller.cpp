@@ -209,7 +209,7 @@ void camera_controller::feed_parallax() {
 }
 
 void camera_controller::on_key_press(int key) {
-    if (!globals_of(game()).desktop()) return;
+    if (!globals_of(game()).developer_keys_on()) return;
     if (key == '7') screen_shake(game(), 2);
     else if (key == '6') move_by_target = move_by_target > 0.5 ? 0 : 1;
 }

@@ -200,7 +200,7 @@ void car_::on_step() {
     game_globals& g = globals_of(G);
     rt::PhysicsWorld* w = world();
     // Developer keys of the desktop build: the arrows push the hull about.
-    if (const rt::Input* in = G.service<rt::Input>(); in && g.desktop() && w && w->has_body(*this)) {
+    if (const rt::Input* in = G.service<rt::Input>(); in && g.developer_keys_on() && w && w->has_body(*this)) {
         const double push = 5 * g.coef_framerate;
         rt::PhysPoint v = w->velocity(*this);
         const rt::PhysPoint before = v;

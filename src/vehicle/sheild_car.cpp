@@ -178,7 +178,7 @@ void sheild_car::on_draw() {
 
 void sheild_car::on_key_press(int key) {
     // Desktop developer key: S raises the shield as its button does.
-    if (key == 'S' && globals_of(game()).desktop()) raise_sheild(game());
+    if (key == 'S' && globals_of(game()).developer_keys_on()) raise_sheild(game());
 }
 
 void raise_sheild(rt::Game& game) {

@@ -281,7 +281,7 @@ void truckRace_::on_draw() {
 
 void truckRace_::on_key_press(int key) {
     rt::Game& G = game();
-    if (!globals_of(G).desktop()) return;
+    if (!globals_of(G).developer_keys_on()) return;
     const rt::Input* in = G.service<rt::Input>();
     rt::PhysicsWorld* w = world();
     if (key == '5' && w && w->has_body(*this)) {

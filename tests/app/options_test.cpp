@@ -11,7 +11,7 @@ TEST(Options, ReadsEveryFlag) {
                     "--seed", "7", "--data", "d", "--save", "s", "--room", "4", "--level", "12",
                     "--input", "in.txt", "--record", "rec.txt", "--screenshot", "10:a.png",
                     "--screenshot", "20:b.png", "--dump", "300:out.json", "--size", "1280x720",
-                    "--log", "l.txt", "--lang", "ru"});
+                    "--log", "l.txt", "--lang", "ru", "--dev"});
     ASSERT_EQ(r.error, "");
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -31,6 +31,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.width, 1280);
     EXPECT_EQ(o.height, 720);
     EXPECT_EQ(o.lang, "ru");
+    EXPECT_TRUE(o.dev);
+    EXPECT_FALSE(parse({}).options.dev);  // a player's run has no developer keys
 }
 
 TEST(Options, BadFlagsGiveOneLineErrors) {

@@ -1,4 +1,4 @@
-// The developer keys act on the desktop build only.
+// The developer keys act on the desktop build only, and there only for a developer.
 #include "core/developer_keys.h"
 #include "runtime/input/keys.h"
 #include "touch_fixture.h"
@@ -15,11 +15,24 @@ public:
     void on_step() override { developer_keys(game()); }
 };
 
-TEST(DeveloperKeys, DesktopOnly) {
-    for (build_profile p : {build_profile::desktop, build_profile::android, build_profile::ios}) {
+TEST(DeveloperKeys, OnlyADevelopersDesktopRunAnswers) {
+    struct run {
+        build_profile profile;
+        bool developer, debug_mode, answers;
+    };
+    const run runs[] = {
+        {build_profile::desktop, true, false, true},   // --dev
+        {build_profile::desktop, false, true, true},   // the hidden debug mode
+        {build_profile::desktop, false, false, false}, // a player's desktop game
+        {build_profile::android, true, false, false},
+        {build_profile::ios, true, true, false},
+    };
+    for (const run& r : runs) {
         TouchGame t;
         game_globals& g = globals_of(t.game);
-        g.profile = p;
+        g.profile = r.profile;
+        g.developer = r.developer;
+        g.gameProgress["debug_mode_enable"] = r.debug_mode ? 1 : 0;
         g.gameProgress["money"] = 5;
         rt::RoomDef menu;
         menu.number = 1;
@@ -28,19 +41,19 @@ TEST(DeveloperKeys, DesktopOnly) {
         t.game.create<key_reader>()->persistent = true;
         t.key('G').key('M').step();
         t.keyup('M').step();
-        const bool desktop = p == build_profile::desktop;
-        EXPECT_EQ(g.god_mode, desktop ? 1 : 0);
-        EXPECT_EQ(g.gameProgress.get("money").num(), desktop ? 40005 : 5);  // held for one frame
+        EXPECT_EQ(g.god_mode, r.answers ? 1 : 0);
+        EXPECT_EQ(g.gameProgress.get("money").num(), r.answers ? 40005 : 5);  // held for one frame
         t.key(rt::vk::lcontrol).key('2').step();
-        EXPECT_EQ(t.game.room_speed(), desktop ? 60 : 30);
+        EXPECT_EQ(t.game.room_speed(), r.answers ? 60 : 30);
         t.key(rt::vk::f1 + 6).step();
-        EXPECT_EQ(t.game.room(), desktop ? 1 : 50);
+        EXPECT_EQ(t.game.room(), r.answers ? 1 : 50);
     }
 }
 
 TEST(DeveloperKeys, LanguageKeyWrapsAroundTheList) {
     TouchGame t;
     game_globals& g = globals_of(t.game);
+    g.developer = true;
     g.locals_list_support = {"en", "ru", "de"};
     g.local = "de";
     t.game.create<key_reader>();

@@ -255,10 +255,12 @@ TEST(Mediation, AScriptedRewardIsGrantedExactlyOnce) {
     EXPECT_EQ(t.glob().gameProgress.get("ads_reward_counter").num(), 1);
 }
 
-TEST(Mediation, DesktopAnswersRewardReadyFromKeyNine) {
+TEST(Mediation, DesktopAnswersRewardReadyFromKeyNineForADeveloperOnly) {
     AdGame t(build_profile::desktop);
     EXPECT_FALSE(reward_loaded_check(t.g()));
     t.med->on_key_press('9');
+    EXPECT_FALSE(reward_loaded_check(t.g()));  // a player's desktop run: no free rewards
+    t.glob().developer = true;
     EXPECT_TRUE(reward_loaded_check(t.g()));
     t.med->on_key_release('9');
     EXPECT_FALSE(reward_loaded_check(t.g()));

@@ -27,11 +27,12 @@ struct Race : ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
     // Runs level 1 (60 frames per second, a small window) from the race room with the script; dumps at the
     // frames asked for.
-    std::vector<rt::Value> run(const std::string& script, int frames, std::vector<int> dumps) {
+    std::vector<rt::Value> run(const std::string& script, int frames, std::vector<int> dumps,
+                               const std::string& extra = "") {
         std::ofstream(dir / "input.txt") << script;
         std::string args = "--headless --size 320x180 --room 0 --level 1 --save " + (dir / "save").string() +
                            " --input " + (dir / "input.txt").string() + " --log " + (dir / "log.txt").string() +
-                           " --frames " + std::to_string(frames);
+                           " --frames " + std::to_string(frames) + " " + extra;
         for (int f : dumps) args += " --dump " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".json")).string();
         const RunResult r = run_game(args, dir);
         EXPECT_EQ(r.status, 0) << r.err;
@@ -77,7 +78,7 @@ TEST_F(Race, AnInstantClickOnStartStartsTheRace) {
 TEST_F(Race, AClockRunOutEndsAsTime) {
     // Holding the brake keeps the truck from the shelter until the clock is out; god mode
     // (developer key G) keeps it whole while it backs away.
-    const auto d = run(std::string(tap_start) + "35 key G\n36 keyup G\n40 key A\n", 6300, {6300});
+    const auto d = run(std::string(tap_start) + "35 key G\n36 keyup G\n40 key A\n", 6300, {6300}, "--dev");
     EXPECT_EQ(global(d[0], "track_timer_value"), 0);
     EXPECT_EQ(global(d[0], "car_destroy"), 0);
     EXPECT_EQ(global(d[0], "show_destroy_car_screen"), 1);
@@ -87,7 +88,7 @@ TEST_F(Race, AClockRunOutEndsAsTime) {
 }
 
 TEST_F(Race, AWreckedTruckEndsAsBroken) {
-    const auto d = run(std::string(tap_start) + "100 key K\n101 keyup K\n", 400, {140, 400});
+    const auto d = run(std::string(tap_start) + "100 key K\n101 keyup K\n", 400, {140, 400}, "--dev");
     EXPECT_EQ(global(d[0], "health_precent"), 0);
     EXPECT_EQ(global(d[0], "show_destroy_car_screen"), 1);
     EXPECT_EQ(global(d[0], "car_destroy"), 1);

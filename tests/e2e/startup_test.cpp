@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 namespace fs = std::filesystem;
 using namespace e2e;
 
@@ -57,6 +59,28 @@ TEST_F(Startup, AFreshSaveStartsWithTheFirstComicAndAPlayedOneWithTheMenu) {
     d = run_and_dump();
     EXPECT_EQ(d.get("room").num(), 1);
     EXPECT_EQ(d.get("save").get("sessions_counter").num(), 2);
+}
+
+TEST_F(Startup, DeveloperKeysAnswerOnlyWithTheDevFlag) {
+    // M held for two frames, then F11 (the key a player tries for fullscreen).
+    std::ofstream(dir / "input.txt") << "50 key M\n52 keyup M\n80 key F11\n81 keyup F11\n";
+    for (const bool dev : {false, true}) {
+        SCOPED_TRACE(dev ? "--dev" : "a player's run");
+        fs::remove_all(dir / "save");
+        fs::create_directories(dir / "save");
+        const fs::path before = dir / "before.json", after = dir / "after.json";
+        RunResult r = run_game("--headless --room 1 --save " + (dir / "save").string() + " --input " +
+                                   (dir / "input.txt").string() + " --frames 120 --dump 40:" + before.string() +
+                                   " --dump 120:" + after.string() + (dev ? " --dev" : ""),
+                               dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        auto b = rt::json_read(slurp(before)), a = rt::json_read(slurp(after));
+        ASSERT_TRUE(b && a);
+        const double money = b.value->get("save").get("money").num(-1);
+        EXPECT_EQ(b.value->get("room_name").text(), "rm_main_menu");
+        EXPECT_EQ(a.value->get("room_name").text(), dev ? "test_assembly_room" : "rm_main_menu");
+        EXPECT_EQ(a.value->get("save").get("money").num(-1), dev ? money + 80000 : money);
+    }
 }
 
 TEST_F(Startup, RoomAndLevelFlagsJumpStraightToARoom) {
