@@ -83,11 +83,25 @@ void car_destroying_indicator::on_destroy() {
 void car_destroying_indicator::on_room_end() { destroy(); }
 
 void car_destroying_indicator::on_key_press(int key) {
-    // Desktop test aid: K wrecks the truck at once.
-    if (key == 'K' && globals_of(game()).desktop()) set_damage_car(game(), 1);
+    // Developer test aid: K wrecks the truck at once.
+    if (key == 'K' && globals_of(game()).developer_keys_on()) set_damage_car(game(), 1);
 }
 
 rt::Instance* car_destroying_indicator::gun() const { return race::first_of(game(), "gun_parent"); }
+
+std::vector<double> car_destroying_indicator::panel_values() const {
+    rt::Game& G = game();
+    std::vector<double> v;
+    v.reserve(9 + list_health.size());
+    const rt::Instance* g = gun();
+    v.push_back(g ? static_cast<double>(g->id()) : -1);
+    for (const char* field : {"gun_type", "current_ammo", "max_ammo", "burst_shoot_n", "all_bullets", "level_gun"})
+        v.push_back(race::num(g, field, -1));
+    v.push_back(race::num(race::truck_of(G), "seconds_nitro_available", 3));
+    v.push_back(G.room_speed());  // the electro-gun's gauge counts in frames
+    v.insert(v.end(), list_health.begin(), list_health.end());
+    return v;
+}
 
 void car_destroying_indicator::on_timer(int n) {
     rt::Game& G = game();
@@ -213,6 +227,9 @@ void car_destroying_indicator::on_step() {
     if (race::voice_playing(G, timer_tick_sound))
         race::set_voice_gain(G, timer_tick_sound,
                              g.gameProgress.get("effect_gain").num(1) * (1 - 0.05 * g.track_timer_value) * scale_timer);
+    // The truck is built at the Start press, long after the first painting in the garage, and
+    // guns, nitro and damage change under way: follow what the panel shows.
+    if (panel_values() != painted_values) redraw_indicator();
     // Time granted after the clock ran out: a later loss is a wreck again, not a time-out.
     if (g.car_destroy == 0 && g.track_timer_value > 0 && g.show_destroy_car_screen < 0.5) g.car_destroy = 1;
     if (level_flight > 0.5 && level_flight_pos < 1) {

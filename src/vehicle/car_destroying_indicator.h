@@ -35,6 +35,8 @@ public:
     double level_flight = 0, level_flight_pos = 0;
     double robot_time_show = 0;
     double region_lists_seen = 0;
+    // What the panel showed when it was last painted (see panel_values).
+    std::vector<double> painted_values;
 
     static void declare_fields(rt::Fields<car_destroying_indicator>& f);
 
@@ -56,6 +58,9 @@ public:
     static int health_colour(double health);
 
 private:
+    // Everything the painted panel shows: the gun and its ammunition, the nitro capacity and
+    // the region health. The panel is painted again whenever one of them changes.
+    std::vector<double> panel_values() const;
     void region_health();
     void wreck_check();
     void clock_tick();

@@ -45,6 +45,7 @@ void car_destroying_indicator::redraw_indicator() {
     if (!r) return;
     if (!r->surface_exists(main_surface_indicators)) main_surface_indicators = r->surface_create(1024, 256);
     if (!r->surface_set_target(main_surface_indicators)) return;
+    painted_values = panel_values();
     r->clear(0, 0);
     painter p{G, *r};
     rt::Instance* g = gun();

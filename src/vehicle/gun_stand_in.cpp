@@ -21,6 +21,7 @@ void gun_stand_in::on_user_event(int n) {
     if (n != 0) return;
     // The truck has already logged and clamped a kind outside 0..2; the same clamp here.
     kind = std::clamp(save_int(globals_of(game()).gameProgress, "gun", "number"), 0, 2);
+    set("gun_type", kind);  // the HUD shows the gauge of the gun it stands for
     const int level = std::clamp(static_cast<int>(get("level_gun").num(0)), 0, gun_levels - 1);
     const double scale = get("global_gun_scale").num(kind == 1 ? 0.5 : 1);
     picture.build(game(), kind, level, scale);

@@ -2,6 +2,7 @@
 
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
+#include "vehicle/gun_stand_in.h"
 
 using namespace race_test;
 
@@ -26,6 +27,9 @@ class car_ : public rt::Instance {
 class panel : public rt::Instance {
     RT_OBJECT(panel, rt::Instance)
 };
+class test_gun : public gun_parent {
+    RT_OBJECT(test_gun, gun_parent)
+};
 
 struct Hud : ::testing::Test {
     RaceGame rg{true, true};
@@ -36,7 +40,8 @@ struct Hud : ::testing::Test {
 
     void SetUp() override {
         for (auto add : {+[](rt::ClassRegistry& c) { c.add<reward_time_get_bg>(); },
-                         +[](rt::ClassRegistry& c) { c.add<reward_health_get_bg>(); }})
+                         +[](rt::ClassRegistry& c) { c.add<reward_health_get_bg>(); },
+                         +[](rt::ClassRegistry& c) { c.add<test_gun>(); }})
             add(rg.game.classes());
         tg = rg.game.create<track_generation>();
         tg->set("zoom_in_garage", 0);
@@ -191,6 +196,59 @@ TEST_F(Hud, RegionHealthFromThePanelsOfEachRegion) {
     EXPECT_DOUBLE_EQ(hud->list_health[0], 0.5);
     EXPECT_DOUBLE_EQ(hud->list_health[1], 0);
     EXPECT_DOUBLE_EQ(hud->list_health[2], 0);
+}
+
+TEST_F(Hud, PanelFollowsTheTruckBuiltAtStartAndEveryValueItShows) {
+    hud->array_draw = rt::Value(rt::ValueList{rt::Value(rt::ValueList{"spr_indicator_hood", 84, 17, 3})});
+    // Draws into the panel during the next frame.
+    auto painted = [&] {
+        rg.renderer->clear_commands();
+        rg.step();
+        std::vector<rt::DrawCommand> out;
+        for (const auto* list : {&rg.renderer->last_frame(), &rg.renderer->commands()})
+            for (const rt::DrawCommand& c : *list)
+                if (c.target == hud->main_surface_indicators && c.target >= 0) out.push_back(c);
+        return out;
+    };
+    auto count = [](const std::vector<rt::DrawCommand>& cs, const char* name, double frame) {
+        return std::count_if(cs.begin(), cs.end(), [&](const rt::DrawCommand& c) { return c.name == name && c.frame == frame; });
+    };
+    rg.step(20);  // the garage: painted once, nothing changes
+    EXPECT_TRUE(painted().empty());
+
+    // Start: the truck gets its gun, its nitro tank and its panels (the assembly wakes timer 0).
+    truck->set("seconds_nitro_available", 6);
+    auto* gun = rg.game.create<test_gun>();
+    gun->set("gun_type", 1);
+    gun->set("current_ammo", 3);
+    gun->set("max_ammo", 6);
+    auto* hood = rg.game.create<panel>();
+    hood->set("joint", 7);
+    hood->set("health_detail", 1);
+    rt::ValueMap m;
+    m.set("3", rt::Value(rt::ValueList{static_cast<double>(hood->id())}));
+    rg.game.globals().set("map_info_car_parts_indicator", rt::Value(std::move(m)));
+    hud->set_timer(0, 1);
+    auto p = painted();
+    EXPECT_EQ(count(p, "spr_cartrige_slots", 1), 3);
+    EXPECT_EQ(count(p, "spr_cartrige_slots", 2), 3);
+    EXPECT_FLOAT_EQ(rg.renderer->uniform_value("shd_circle_sector", "u_fSectorSize").at(0),
+                    static_cast<float>(307 * 6 / 12.0 * M_PI / 180));
+    // Timer 0 has read the region health in the same frame.
+    ASSERT_EQ(count(p, "spr_indicator_hood", 0), 1);
+    const auto hood_row = std::find_if(p.begin(), p.end(), [](const rt::DrawCommand& c) { return c.name == "spr_indicator_hood"; });
+    EXPECT_EQ(hood_row->alpha, 1);  // coloured by its health, no longer the grey placeholder
+    EXPECT_TRUE(painted().empty());
+
+    gun->set("current_ammo", 2);  // a launch
+    EXPECT_EQ(count(painted(), "spr_cartrige_slots", 1), 2);
+    hood->set("health_detail", 0.6);  // a dent, while the truck's health stays at 1
+    bool recoloured = false;
+    for (int i = 0; i < 16 && !recoloured; ++i)
+        for (const rt::DrawCommand& c : painted())
+            recoloured = recoloured || (c.name == "spr_indicator_hood" &&
+                                        c.colour == car_destroying_indicator::health_colour(0.6));
+    EXPECT_TRUE(recoloured);
 }
 
 TEST(HudPieces, ClockTextAndHealthColours) {
