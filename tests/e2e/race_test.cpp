@@ -1,10 +1,13 @@
 // Races run by the real program headless, driven by input scripts: a win from the garage, a
 // clock run out, a wrecked truck, and the pause menu's buttons.
 #include "e2e/e2e_util.h"
+#include "runtime/data/files.h"
 #include "runtime/data/json.h"
+#include "runtime/kernel/log.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -73,6 +76,29 @@ TEST_F(Race, AnInstantClickOnStartStartsTheRace) {
     const auto d = run("30 down 0 180 705\n30 up 0 180 705\n", 80, {80});
     EXPECT_EQ(global(d[0], "now_in_garage"), 0);
     EXPECT_EQ(count(d[0], "sheild_car"), 1);
+}
+
+TEST_F(Race, TheFlipPointAboveTheJumpButtonFlipsTheTruck) {
+    // The flip button comes with the first wheel upgrade.
+    run("", 5, {});
+    rt::Log log;
+    rt::Files files({fs::path(GAME_BUNDLE_DIR), dir / "save"}, log);
+    rt::Value save = files.load_map("game.data").value;
+    save["wheels"]["level"] = 1;
+    ASSERT_TRUE(files.save_map("game.data", save));
+    // A jump from the road, then a finger on the flip point while the flip is offered.
+    const std::string jump = std::string(tap_start) + "150 down 1 1198 700\n152 up 1 1198 700\n";
+    const std::string flip = "160 down 2 1138 545\n162 up 2 1138 545\n";
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "flip" : "jump only");
+        const auto d = run(jump + (flipped ? flip : ""), 176, {159, 176});
+        const double turned = global(d[1], "car_phy_rotation") - global(d[0], "car_phy_rotation");
+        if (flipped) {
+            EXPECT_GT(std::fabs(turned), 120);
+        } else {
+            EXPECT_LT(std::fabs(turned), 45);
+        }
+    }
 }
 
 TEST_F(Race, AClockRunOutEndsAsTime) {

@@ -23,12 +23,13 @@ struct ButtonCase {
     const char* file;
     const char* sprite;  // the touch mask and the fallback frames
     int frames;          // anim_frame runs 0 .. frames - 1
+    bool holds_flip;     // the touch sprite also holds the flip button's place, up and left
 };
 
 void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.skeleton; }
 
-const ButtonCase jump{"jump_button", "skeletons/jump_button.json", "spr_jump_button_full", 9};
-const ButtonCase fire{"fire_button", "skeletons/fire_button.json", "spr_weapon_button_full", 8};
+const ButtonCase jump{"jump_button", "skeletons/jump_button.json", "spr_jump_button_full", 9, true};
+const ButtonCase fire{"fire_button", "skeletons/fire_button.json", "spr_weapon_button_full", 8, false};
 
 // Marks the GUI phase in the recording and ends each frame there, as the real drawing does.
 struct GuiPhases : rt::System {
@@ -119,7 +120,8 @@ TEST_P(ButtonSkeleton, FileLoadsWithItsPressAtHalfTheSpriteSize) {
     }
     for (const std::string& l : r.log) ADD_FAILURE() << l;
 
-    // Drawn at twice its size, the unpressed button covers the sprite's first frame.
+    // Drawn at twice its size, the unpressed button covers the sprite's first frame (all of it
+    // but the flip button's place).
     rt::Instance* probe = r.game.create<back_wall>(0, 0);
     probe->image_xscale = probe->image_yscale = 2;
     r.sk->bind(*probe, id);
@@ -127,9 +129,14 @@ TEST_P(ButtonSkeleton, FileLoadsWithItsPressAtHalfTheSpriteSize) {
     const rt::Bounds b = r.sk->bounds(*probe);
     const rt::Sprite* s = r.renderer->sprites().get(r.renderer->sprites().find(c.sprite));
     ASSERT_NE(s, nullptr);
-    EXPECT_NEAR(b.left, s->bbox_left - s->xorigin, 6);
+    if (c.holds_flip) {
+        EXPECT_GT(b.left, s->bbox_left - s->xorigin + 40);
+        EXPECT_GT(b.top, s->bbox_top - s->yorigin + 100);
+    } else {
+        EXPECT_NEAR(b.left, s->bbox_left - s->xorigin, 6);
+        EXPECT_NEAR(b.top, s->bbox_top - s->yorigin, 6);
+    }
     EXPECT_NEAR(b.right, s->bbox_right - s->xorigin, 6);
-    EXPECT_NEAR(b.top, s->bbox_top - s->yorigin, 6);
     EXPECT_NEAR(b.bottom, s->bbox_bottom - s->yorigin, 10);
 
     // Scrubbed frame by frame, the cap only ever goes down.

@@ -237,8 +237,17 @@ def make_buttons():
                 f'<circle cx="{c}" cy="{c + d}" r="80" fill="{GO}" stroke="{INK}" stroke-width="{LW}"/>'
                 f'<path d="M{c} {c - 44 + d} L{c + 38} {c + 4 + d} L{c + 16} {c + 4 + d} L{c + 16} {c + 38 + d} '
                 f'L{c - 16} {c + 38 + d} L{c - 16} {c + 4 + d} L{c - 38} {c + 4 + d} Z" fill="{WHITE}" stroke="{INK}" stroke-width="{LW}" stroke-linejoin="round"/>')
-    write("spr_jump_button_full", svg(s * 9, s, frames(9, s, jump)),
-          {"frames": 9, "size": [s, s], "origin": BOTTOM_ROW_ORIGIN, "mask": "ellipse"})
+    # The jump button's touch sprite holds the flip button's place above it too: a press there
+    # must reach the jump button, which decides between a flip and nothing. The race touches it
+    # at 0.8, so the flip point (60, 260) px up-left of the origin is (75, 325) here, and the
+    # flip's 50 px are 62.5. The face keeps its place over the origin.
+    jw, jh = s + 40, s + 200
+    ox, oy = BOTTOM_ROW_ORIGIN[0] + 40, BOTTOM_ROW_ORIGIN[1] + 200
+    def jump_full(i):
+        return (f'<g transform="translate(40 200)">{jump(i)}</g>'
+                f'<circle cx="{ox - 75}" cy="{oy - 325}" r="63" fill="{INK}" fill-opacity="0.2"/>')
+    write("spr_jump_button_full", svg(jw * 9, jh, frames(9, jw, jump_full)),
+          {"frames": 9, "size": [jw, jh], "origin": [ox, oy], "mask": "precise"})
     def weapon(i):
         d = i * 1.5
         return (f'<circle cx="{c}" cy="{c + 6}" r="80" fill="{STOP_SH}" stroke="{INK}" stroke-width="{LW}"/>'
