@@ -101,6 +101,10 @@ bool Files::save_map(std::string_view name, const Value& map) {
     if (!p) return false;
     const WriteResult w = write_map_file(*p, map, crash_);
     if (!w.ok) log_.error("cannot save " + std::string(name) + ": " + w.error);
+    if (!w.backup_error.empty())
+        log_.once("backup:" + std::string(name), Log::Level::error,
+                  "cannot keep a backup of " + std::string(name) + " (" + w.backup_error +
+                      "); saving without one");
     return w.ok;
 }
 

@@ -8,7 +8,7 @@ namespace rt {
 namespace {
 
 constexpr char magic[4] = {'T', 'G', 'M', 'F'};
-constexpr std::size_t header_size = 20;
+constexpr std::size_t header_size = map_file_header_size;
 constexpr int max_depth = 256;  // as for JSON; the save map itself is three deep
 
 const std::array<std::uint32_t, 256>& crc_table() {
@@ -206,27 +206,23 @@ std::string map_file_wrap(std::string_view payload) {
     return out;
 }
 
+std::string map_file_check_header(std::string_view head, std::uintmax_t file_size) {
+    if (head.size() < header_size || file_size < header_size)
+        return "file too short (" + std::to_string(file_size) + " bytes)";
+    if (std::memcmp(head.data(), magic, 4) != 0) return "not a map file (bad magic)";
+    const std::uint16_t version = get_u16(head.data() + 4);
+    if (version != map_file_version) return "unknown format version " + std::to_string(version);
+    const std::uint32_t length = get_u32(head.data() + 8);
+    if (length != file_size - header_size)
+        return "payload length " + std::to_string(length) + " does not match the file (" +
+               std::to_string(file_size - header_size) + " bytes)";
+    return {};
+}
+
 MapFileDecode map_file_decode(std::string_view bytes) {
     MapFileDecode r;
-    if (bytes.size() < header_size) {
-        r.error = "file too short (" + std::to_string(bytes.size()) + " bytes)";
-        return r;
-    }
-    if (std::memcmp(bytes.data(), magic, 4) != 0) {
-        r.error = "not a map file (bad magic)";
-        return r;
-    }
-    const std::uint16_t version = get_u16(bytes.data() + 4);
-    if (version != map_file_version) {
-        r.error = "unknown format version " + std::to_string(version);
-        return r;
-    }
-    const std::uint32_t length = get_u32(bytes.data() + 8);
-    if (length != bytes.size() - header_size) {
-        r.error = "payload length " + std::to_string(length) + " does not match the file (" +
-                  std::to_string(bytes.size() - header_size) + " bytes)";
-        return r;
-    }
+    r.error = map_file_check_header(bytes, bytes.size());
+    if (!r.error.empty()) return r;
     const std::uint32_t stored_crc = get_u32(bytes.data() + 16);
     const std::uint32_t crc = crc32(bytes.substr(header_size), crc32(bytes.substr(0, 16)));
     if (crc != stored_crc) {

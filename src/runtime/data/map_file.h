@@ -22,6 +22,7 @@
 
 #include "runtime/data/value.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ struct MapFileDecode {
     explicit operator bool() const { return value.has_value(); }
 };
 MapFileDecode map_file_decode(std::string_view bytes);
+
+inline constexpr std::size_t map_file_header_size = 20;
+// What is wrong with a file of `file_size` bytes that starts with `head` (its first
+// map_file_header_size bytes, or all of a shorter file); empty when the header fits it.
+std::string map_file_check_header(std::string_view head, std::uintmax_t file_size);
 
 std::uint32_t crc32(std::string_view bytes, std::uint32_t crc = 0);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -142,6 +143,28 @@ struct Writer {
     }
 };
 
+// The header is checked before the rest is read, so a huge or foreign file costs nothing.
+// Nothing and no reason: the file is not there; nothing and a reason: it is not a map file.
+std::optional<std::string> read_map_bytes(const fs::path& p, std::string& why) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    const std::uintmax_t size = fs::file_size(p, ec);
+    if (ec) return std::nullopt;
+    if (size > max_map_file_bytes) {
+        why = std::to_string(size) + " bytes, far more than a map file holds";
+        return std::nullopt;
+    }
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return std::nullopt;
+    std::string head(static_cast<std::size_t>(std::min<std::uintmax_t>(size, map_file_header_size)), '\0');
+    f.read(head.data(), static_cast<std::streamsize>(head.size()));
+    why = map_file_check_header(head, size);
+    if (!why.empty()) return std::nullopt;
+    std::string rest((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) return std::nullopt;
+    return head + rest;
+}
+
 fs::path with_suffix(const fs::path& p, const char* suffix) {
     fs::path out = p;
     out += suffix;
@@ -172,8 +195,15 @@ WriteResult safe_write(const SafeWriteDef& def) {
                 return w.result;
             }
         } else if (def.keep_backup) {
-            if (!w.write_whole(bak_tmp, *current, WriteStep::open_backup)) return w.result;
-            if (!w.rename(bak_tmp, bak, WriteStep::rename_backup)) return w.result;
+            const bool made = w.write_whole(bak_tmp, *current, WriteStep::open_backup) &&
+                              w.rename(bak_tmp, bak, WriteStep::rename_backup);
+            if (w.result.crashed) return w.result;
+            if (!made) {
+                w.result.backup_error = w.result.error;
+                w.result.error.clear();
+                std::error_code ec;
+                fs::remove(bak_tmp, ec);
+            }
         }
     }
     if (!w.rename(tmp, def.target, WriteStep::rename_temp)) return w.result;
@@ -200,9 +230,10 @@ MapLoad read_map_file(const fs::path& target, Log& log) {
     bool damaged = false;
 
     auto try_copy = [&](const fs::path& p, bool move_bad) -> std::optional<Value> {
-        std::optional<std::string> bytes = read_file(p);
-        if (!bytes) return std::nullopt;
-        MapFileDecode d = map_file_decode(*bytes);
+        std::string refused;
+        std::optional<std::string> bytes = read_map_bytes(p, refused);
+        if (!bytes && refused.empty()) return std::nullopt;
+        MapFileDecode d = bytes ? map_file_decode(*bytes) : MapFileDecode{std::nullopt, refused};
         if (d && d.value->is_map()) return std::move(*d.value);
         const std::string why = d ? std::string("holds no map") : d.error;
         if (!move_bad) {

@@ -14,6 +14,7 @@
 
 #include "runtime/data/value.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -54,12 +55,18 @@ struct WriteResult {
     bool ok = false;
     bool crashed = false;  // stopped by the crash hook
     std::string error;     // what failed, with the OS's reason
+    // The backup could not be made; the new file was written all the same (a stale or
+    // missing backup costs nothing until the next damage, a lost save costs the run).
+    std::string backup_error;
 };
 
 WriteResult safe_write(const SafeWriteDef& def);
 
 // Whole-file read; nothing when the file is missing or unreadable.
 std::optional<std::string> read_file(const std::filesystem::path& p);
+
+// Map files above this size are refused unread (the save map is a few KB).
+inline constexpr std::uintmax_t max_map_file_bytes = 64u << 20;
 
 // Renames a damaged file to "<name>.corrupt-<n>" with the first free n; returns the new path
 // (empty when the rename failed).

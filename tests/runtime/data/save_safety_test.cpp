@@ -1,4 +1,5 @@
 // The save must survive crashes at any point of a write and damaged files on disk.
+#include "runtime/data/files.h"
 #include "runtime/data/json.h"
 #include "runtime/data/map_file.h"
 #include "runtime/data/safe_file.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +296,62 @@ TEST(SaveSafety, AWriteThatCannotHappenSaysWhy) {
     EXPECT_FALSE(w.crashed);
     EXPECT_NE(w.error.find("no_such_folder"), std::string::npos);
     EXPECT_NE(w.error.find("No such file"), std::string::npos);
+}
+
+// Something that cannot be renamed over where the backup goes must not stop the save.
+TEST(SaveSafety, ABlockedBackupStillSavesAndSaysSoOnce) {
+    for (const char* name : {"game.data", "discovered_rooms.map"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        rt::Log log;
+        LogLines lines;
+        lines.attach(log);
+        rt::Files files({dir.path(), dir.path()}, log);
+        const fs::path bak = dir / (std::string(name) + ".bak");
+        fs::create_directories(bak / "inside");
+        ASSERT_TRUE(files.save_map(name, progress(1)));
+        for (int n = 2; n <= 4; ++n) EXPECT_TRUE(files.save_map(name, progress(n)));
+        EXPECT_EQ(files.load_map(name).value, progress(4));
+        EXPECT_EQ(lines.count("cannot keep a backup of " + std::string(name)), 1);
+        EXPECT_TRUE(fs::is_directory(bak / "inside"));  // left as found
+        EXPECT_FALSE(fs::exists(dir / (std::string(name) + ".bak.tmp")));
+    }
+}
+
+// A huge file, or one whose header gives another length, is refused before it is read.
+TEST(SaveSafety, AFileIsJudgedByItsSizeAndHeaderFirst) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    } cases[] = {
+        {"5 GB", [](const fs::path& p) {
+             write_bytes(p, rt::map_file_encode(progress(9)));
+             ASSERT_EQ(::truncate(p.c_str(), 5'000'000'000LL), 0);
+         }, "far more than a map file holds"},
+        {"length in the header too long", [](const fs::path& p) {
+             std::string b = rt::map_file_encode(progress(9));
+             b[11] = '\x7f';
+             write_bytes(p, b);
+         }, "does not match the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path target = dir / "game.data";
+        ASSERT_TRUE(rt::write_map_file(target, progress(1)).ok);
+        ASSERT_TRUE(rt::write_map_file(target, progress(2)).ok);
+        c.make(target);
+        rt::Log log;
+        LogLines lines;
+        lines.attach(log);
+        rt::MapLoad load = rt::read_map_file(target, log);
+        EXPECT_EQ(load.source, rt::MapSource::backup);
+        EXPECT_EQ(load.value, progress(1));
+        EXPECT_TRUE(lines.contains(c.why));
+        ASSERT_EQ(load.moved_aside.size(), 1u);  // kept, never deleted
+        EXPECT_TRUE(fs::exists(load.moved_aside[0]));
+    }
 }
 
 }  // namespace
