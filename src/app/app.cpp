@@ -7,6 +7,7 @@
 #include "runtime/gfx/graphics.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -30,6 +31,34 @@ rt::Value make_dump(rt::Game& game) {
 
 namespace {
 
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void on_stop_signal(int sig) { stop_signal = sig; }
+
+// SIGTERM and SIGINT end the run between frames, as closing the window does; without a window
+// nothing else would hear them. A save being written when one comes is finished first.
+class StopSignals {
+public:
+    StopSignals() {
+        stop_signal = 0;
+        struct sigaction sa {};
+        sa.sa_handler = on_stop_signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &sa, &old_term_);
+        sigaction(SIGINT, &sa, &old_int_);
+    }
+    ~StopSignals() {
+        sigaction(SIGTERM, &old_term_, nullptr);
+        sigaction(SIGINT, &old_int_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction old_term_ {}, old_int_ {};
+};
+
 bool write_text(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) return false;
@@ -40,6 +69,7 @@ bool write_text(const std::string& path, const std::string& text) {
 }  // namespace
 
 int run(const Options& o, const GameSetup& setup) {
+    const StopSignals signals;
     rt::Game game;
     std::FILE* log_file = nullptr;
     if (!o.log_file.empty()) {
@@ -73,6 +103,11 @@ int run(const Options& o, const GameSetup& setup) {
     auto frame_period = [&] { return std::chrono::duration<double>(1.0 / game.room_speed()); };
     auto next = std::chrono::steady_clock::now();
     while (!game.quit_requested()) {
+        if (stop_signal) {
+            game.log().info(std::string("stopped by ") + (stop_signal == SIGINT ? "SIGINT" : "SIGTERM"));
+            game.quit();
+            break;
+        }
         if (o.frames && static_cast<long>(game.frame()) >= *o.frames) break;
         game.step_frame();
         const long f = static_cast<long>(game.frame());

@@ -102,5 +102,10 @@ int setup_game(rt::Game& game, const app::Options& o) {
         game.log().error("--room " + std::to_string(g.room_override) + ": no such room");
         return -1;
     }
+    // The start room sends the run on to the room asked for: asked for itself, it would loop.
+    if (g.room_override == rm_start) {
+        game.log().error("--room " + std::to_string(rm_start) + ": the start room cannot be entered directly");
+        return -1;
+    }
     return rm_start;
 }

@@ -41,11 +41,33 @@ TEST(Options, BadFlagsGiveOneLineErrors) {
         {"--frames", "-1"},   {"--profile", "wii"}, {"--dump", "300"},     {"--dump", "0:x.json"},
         {"--dump", "12:"},    {"--size", "12x"},    {"--size", "100000x5"}, {"--room", "x"},
         {"--level", "300"},   {"--seed", "1.5"},    {"--input"},
+        {"--frames", " 5"},   {"--frames", "+5"},   {"--frames", "5 "},    {"--room", " 4"},
+        {"--fps", " 30"},     {"--lang", "xx"},     {"--lang", "12"},      {"--lang", "e"},
+        {"--lang", "en_"},    {"--size", " 64x64"},
     };
     for (const auto& args : bad) {
         auto r = app::parse_options(args);
         EXPECT_FALSE(r.error.empty()) << args[0];
         EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    }
+}
+
+// A flag without its value names itself and leaves the next flag alone.
+TEST(Options, AMissingValueIsNamedAndDoesNotSwallowTheNextFlag) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--profile", "--save", "D"}, {"--save", "--headless"}, {"--frames", "--seed", "3"},
+        {"--lang", "--headless"},     {"--dump", "--frames", "4"},
+    };
+    for (const auto& args : cases) {
+        auto r = parse(args);
+        EXPECT_EQ(r.error.rfind(args[0] + " lacks its value", 0), 0u) << r.error;
+    }
+}
+
+TEST(Options, LocalesAsTheSystemGivesThem) {
+    for (const char* lang : {"en", "pt_BR", "zh-Hans", "de_DE.UTF-8", "in", "JA"}) {
+        auto r = parse({"--lang", lang});
+        EXPECT_EQ(r.error, "") << lang;
     }
 }
 
