@@ -159,6 +159,26 @@ bool field_ok(const entry_field& f, const rt::Value& v, std::string& why) {
     return false;
 }
 
+// The first number of a field beyond the limits, if any (the value is nested two deep at most).
+const rt::Value* out_of_range(const rt::Value& v, double limit, int depth = 0) {
+    if (v.is_number()) return std::abs(v.num()) > limit ? &v : nullptr;
+    if (const rt::ValueList* l = v.list_ptr(); l && depth < 2)
+        for (const rt::Value& e : *l)
+            if (const rt::Value* bad = out_of_range(e, limit, depth + 1)) return bad;
+    return nullptr;
+}
+
+// The length of the straight lines through a list of [x, y] points (0 for anything else).
+double polyline_length(const rt::Value& v) {
+    const rt::ValueList* l = v.list_ptr();
+    double length = 0;
+    for (std::size_t i = 1; l && i < l->size(); ++i)
+        if (number_list((*l)[i], 2) && number_list((*l)[i - 1], 2))
+            length += std::hypot((*l)[i].at(0).num() - (*l)[i - 1].at(0).num(),
+                                 (*l)[i].at(1).num() - (*l)[i - 1].at(1).num());
+    return length;
+}
+
 // The lenient value of a field: what the game uses, whatever the file holds.
 rt::Value lenient(const entry_field& f, const rt::Value& v) {
     switch (f.type) {
@@ -204,8 +224,8 @@ double level_entry_x(const rt::Value& entry) {
 
 rt::ValueMap read_level_entry(const entry_kind& kind, const rt::Value& entry,
                               std::vector<level_problem>* problems, int index) {
-    auto report = [&](std::string msg) {
-        if (problems) problems->push_back({kind.name, index, std::move(msg)});
+    auto report = [&](std::string msg, bool refused = false) {
+        if (problems) problems->push_back({kind.name, index, std::move(msg), refused});
     };
     const rt::ValueList* fields = entry.list_ptr();
     const std::size_t n = fields ? fields->size() : 0;
@@ -222,16 +242,28 @@ rt::ValueMap read_level_entry(const entry_kind& kind, const rt::Value& entry,
         const rt::Value& v = present ? (*fields)[i] : rt::none_value();
         if (present) {
             std::string why;
-            if (!field_ok(f, v, why))
+            if (const rt::Value* bad = out_of_range(v, level_number_limit))
+                report(std::string("field ") + std::to_string(i) + " (" + f.name + ") holds " +
+                           rt::Value::number_text(bad->num()) + ", beyond +-" +
+                           rt::Value::number_text(level_number_limit),
+                       true);
+            else if (f.type == T::points && polyline_length(v) > road_length_limit)
+                report(std::string("field ") + std::to_string(i) + " (" + f.name + ") makes a path " +
+                           rt::Value::number_text(std::round(polyline_length(v))) + " px long, more than " +
+                           rt::Value::number_text(road_length_limit),
+                       true);
+            else if (!field_ok(f, v, why))
                 report(std::string("field ") + std::to_string(i) + " (" + f.name + ") " +
                        (why.empty() ? std::string("must be ") + type_words(f.type) : why));
         }
+        const bool usable = present && !out_of_range(v, level_number_limit) &&
+                            !(f.type == T::points && polyline_length(v) > road_length_limit);
         if (f.type == T::pair) {
-            const bool ok = number_list(v, 2);
+            const bool ok = usable && number_list(v, 2);
             out.set(f.name, ok ? v.at(0) : f.fallback);
             out.set(f.second, ok ? v.at(1) : f.fallback);
         } else {
-            out.set(f.name, present ? lenient(f, v) : f.fallback);
+            out.set(f.name, usable ? lenient(f, v) : f.fallback);
         }
     }
     for (const auto& [first, last] : kind.together)
@@ -264,6 +296,11 @@ std::vector<level_problem> check_level(const rt::Value& level) {
         if (key == track_timer_key) {
             if (!finite_number(value) || !(value.num() > 0))
                 problems.push_back({key, -1, "must be a number of seconds above 0"});
+            else if (value.num() > track_timer_limit)
+                problems.push_back({key, -1,
+                                    rt::Value::number_text(value.num()) + " seconds, more than " +
+                                        rt::Value::number_text(track_timer_limit),
+                                    true});
             continue;
         }
         const entry_kind* kind = find_entry_kind(key);
@@ -288,6 +325,15 @@ std::vector<level_problem> check_level(const rt::Value& level) {
         }
     }
     const rt::Value* finish = map->find("finish");
-    if (!finish || finish->size() == 0) problems.push_back({"finish", -1, "the level needs a finish entry"});
+    if (!finish || finish->size() == 0) {
+        problems.push_back({"finish", -1, "the level needs a finish entry"});
+    } else if (const rt::Value& fx = finish->at(0).at(0); finite_number(fx) && fx.num() <= level_start_x) {
+        problems.push_back({"finish", 0,
+                            "x " + rt::Value::number_text(fx.num()) + " is not ahead of the start (" +
+                                rt::Value::number_text(level_start_x) + ")",
+                            true});
+    }
+    const rt::Value* roads = map->find("roads");
+    if (!roads || roads->size() == 0) problems.push_back({"roads", -1, "the level has no roads"});
     return problems;
 }

@@ -45,11 +45,23 @@ const std::vector<entry_kind>& entry_kinds();
 const entry_kind* find_entry_kind(std::string_view name);
 bool is_entry_kind(std::string_view name);  // one of the 21, "track_timer" included
 
+// Where the truck stands at the start: a finish at or behind it cannot be raced to.
+inline constexpr double level_start_x = -397.08;
+// No number in a level goes beyond this (the longest level is some 20000 px): beyond it the
+// road's path and the physics world would be asked for the impossible.
+inline constexpr double level_number_limit = 1e6;
+// The longest road path: the road is built in steps of 2 px along it.
+inline constexpr double road_length_limit = 4e6;
+// The longest race clock a level may set, in seconds.
+inline constexpr double track_timer_limit = 3600;
+
 // A problem found in a level: which kind, which entry (-1: the kind or the level itself).
+// A refused level is not raced at all; the others are raced with the defaults.
 struct level_problem {
     std::string kind;
     int index = -1;
     std::string message;
+    bool refused = false;
     std::string describe(std::string_view file) const;  // "file: kind[3]: message"
 };
 
@@ -64,6 +76,7 @@ double level_entry_x(const rt::Value& entry);
 // The race clock of a level.
 double level_track_timer(const rt::Value& level);
 
-// Strict check of a decoded level: a "finish" entry, every known kind a list of well-formed
-// entries in ascending x, no unknown kinds, "track_timer" a number.
+// Strict check of a decoded level: a "finish" entry ahead of the start, "roads", every known
+// kind a list of well-formed entries in ascending x, no unknown kinds, "track_timer" a number;
+// numbers beyond their limits refuse the level.
 std::vector<level_problem> check_level(const rt::Value& level);

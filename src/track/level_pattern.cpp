@@ -9,6 +9,8 @@
 #include "runtime/kernel/game.h"
 
 #include <cmath>
+#include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -47,7 +49,15 @@ rt::Value patterns_load_map(const rt::Files& files, rt::Log& log, double level) 
         return rt::Value::map();
     }
     const std::string name = level_file_name(static_cast<int>(level));
-    if (!files.bundle_exists(name)) return rt::Value::map();
+    if (!files.bundle_exists(name)) {
+        const std::optional<std::filesystem::path> path = files.bundle_path(name);
+        std::error_code ec;
+        const char* what = !path || !std::filesystem::exists(*path, ec) ? "missing"
+                           : std::filesystem::is_directory(*path, ec)    ? "a folder, not a level file"
+                                                                         : "not a plain file";
+        log.error(name + ": " + what + "; the level has no data");
+        return rt::Value::map();
+    }
     std::string text;
     for (const std::string& line : files.bundle_lines(name)) text += line;
     pattern_decode d = patterns_decode_text(text);
@@ -57,6 +67,14 @@ rt::Value patterns_load_map(const rt::Files& files, rt::Log& log, double level) 
     }
     if (d.map.size() == 0) return d.map;
     const std::vector<level_problem> problems = check_level(d.map);
+    // A refused level is not raced: its numbers would hang the road or break the physics.
+    std::size_t refused = 0;
+    for (const level_problem& p : problems)
+        if (p.refused && ++refused <= problems_logged) log.error(p.describe(name));
+    if (refused > 0) {
+        log.error(name + ": the level is refused (" + std::to_string(refused) + " problems)");
+        return rt::Value::map();
+    }
     for (std::size_t i = 0; i < problems.size() && i < problems_logged; ++i)
         log.warning(problems[i].describe(name));
     if (problems.size() > problems_logged)

@@ -1,6 +1,7 @@
 #include "track/race_new_road.h"
 
 #include "track/entry_makers.h"
+#include "track/level_entries.h"
 #include "track/road_shaders.h"
 #include "track/track_generation.h"
 
@@ -99,6 +100,12 @@ void race_new_road::vertex_refresh_path_game(bool shade, bool physics, double o,
     const double D = road_slab_depth;
 
     const double length = path_road.length();
+    if (!(length <= road_length_limit)) {
+        // Walked in steps of 2 px, such a path would never end; the level check names it.
+        game().log().once("road_length", rt::Log::Level::error,
+                          "a road path " + rt::Value::number_text(length) + " px long is not built");
+        return;
+    }
     const double dt = length > 0 ? 2 / length : 2;
     const rt::PathPoint& p0 = path_road.point(0);
     const rt::PathPoint& p1 = path_road.point(1);

@@ -111,12 +111,13 @@ TEST(LevelEntries, StrictCheckOfAWholeLevel) {
     } levels[] = {
         {R"({"track_timer":90,"finish":[[9000,400,50]],"roads":[[0,[[0,500],[640,500]],1,10]]})", {}},
         {R"({"roads":[[0,[[0,500],[640,500]],1,10]]})", {"finish"}},
-        {R"({"finish":[]})", {"finish"}},
-        {R"({"finish":[[1,2,3]],"obstacles":[[500,1,"a",1,0,0],[400,1,"a",1,0,0]]})", {"obstacles[1]"}},
-        {R"({"finish":[[1,2,3]],"road":[]})", {"road"}},
-        {R"({"finish":[[1,2,3]],"track_timer":[1]})", {"track_timer"}},
-        {R"({"finish":[[1,2,3]],"cliff":{"x":1}})", {"cliff"}},
-        {R"({"finish":[[1,2,3]],"dirt":[7]})", {"dirt[0]"}},
+        {R"({"finish":[]})", {"finish", "roads"}},
+        {R"({"finish":[[1,2,3]],"obstacles":[[500,1,"a",1,0,0],[400,1,"a",1,0,0]]})", {"obstacles[1]", "roads"}},
+        {R"({"finish":[[1,2,3]],"road":[]})", {"road", "roads"}},
+        {R"({"finish":[[1,2,3]],"track_timer":[1]})", {"track_timer", "roads"}},
+        {R"({"finish":[[1,2,3]],"cliff":{"x":1}})", {"cliff", "roads"}},
+        {R"({"finish":[[1,2,3]],"dirt":[7]})", {"dirt[0]", "roads"}},
+        {R"({"finish":[[1,2,3]],"roads":[]})", {"roads"}},
         {R"([1,2])", {"level"}},
     };
     for (const level_case& c : levels) {
@@ -129,6 +130,41 @@ TEST(LevelEntries, StrictCheckOfAWholeLevel) {
         }
         EXPECT_EQ(got, c.problems);
     }
+}
+
+// Finite but absurd numbers refuse the whole level: the road would walk its path for ever
+// and the physics world cannot hold them. Each names its kind and entry.
+TEST(LevelEntries, AbsurdNumbersRefuseTheLevel) {
+    const std::string road = R"("roads":[[0,[[0,500],[640,500]],1,10]])";
+    const struct {
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {R"({"finish":[[9000,400,50]],"roads":[[0,[[0,1e9],[640,500]],1,10]]})", "roads[0]"},
+        {R"({"finish":[[9000,400,50]],"roads":[[0,[[0,500],[6.4e302,500]],1,10]]})", "roads[0]"},
+        {R"({"finish":[[1e308,400,50]],)" + road + "}", "finish[0]"},
+        {R"({"finish":[[-1000,400,50]],)" + road + "}", "finish[0]"},
+        {R"({"finish":[[9000,400,50]],"track_timer":1e308,)" + road + "}", "track_timer"},
+        {R"({"finish":[[9000,400,50]],"cliff":[[-2147483649,0,1,0]],)" + road + "}", "cliff[0]"},
+        {R"({"finish":[[9000,400,50]],"cliff":[[500,-1e308,1,0]],)" + road + "}", "cliff[0]"},
+        {R"({"finish":[[9000,400,50]],"bridges":[[5,6,1,0,[[1,1e300]]]],)" + road + "}", "bridges[0]"},
+        // Within the limits point by point, but a path thousands of km long.
+        {R"({"finish":[[9000,400,50]],"roads":[[0,[[0,-900000],[1,900000],[2,-900000],[3,900000]],1,10]]})",
+         "roads[0]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int refused = 0;
+        for (const level_problem& p : check_level(json(c.text))) {
+            std::string where = p.kind + (p.index >= 0 ? "[" + std::to_string(p.index) + "]" : "");
+            EXPECT_EQ(where, c.where) << p.message;
+            refused += p.refused;
+        }
+        EXPECT_EQ(refused, 1);
+    }
+    // The lenient reading never hands such a number on either.
+    const rt::ValueMap cliff = read_level_entry(*find_entry_kind("cliff"), json("[500, -1e308, 1, 0]"));
+    EXPECT_EQ(cliff.find("y")->num(), 0);
 }
 
 TEST(LevelEntries, ProblemsNameFileKindAndEntry) {

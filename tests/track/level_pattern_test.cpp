@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,7 +32,8 @@ struct bundle_fixture {
 
 TEST(LevelPattern, LoadsLinesJoinedIntoOneObject) {
     bundle_fixture b;
-    b.level(3, "{\"track_timer\": 90,\r\n\"finish\": [[9000,\n400, 50], [9500, 2, 3]]\n}");
+    b.level(3, "{\"track_timer\": 90,\r\n\"finish\": [[9000,\n400, 50], [9500, 2, 3]],\n"
+               "\"roads\": [[0, [[0, 500], [640, 500]], 1, 10]]}");
     const rt::Value m = patterns_load_map(b.files, b.log, 3);
     EXPECT_EQ(m.get("track_timer").num(), 90);
     EXPECT_EQ(m.get("finish").size(), 2u);
@@ -44,7 +46,7 @@ TEST(LevelPattern, WhatGivesNoLevel) {
         const char* text;  // nullptr: no file
         const char* logged;
     } cases[] = {
-        {nullptr, nullptr},
+        {nullptr, "missing; the level has no data"},
         {"", nullptr},
         {"  \n\n", nullptr},
         {"[1, 2, 3]", "not an object"},
@@ -65,6 +67,34 @@ TEST(LevelPattern, WhatGivesNoLevel) {
             EXPECT_TRUE(b.lines.lines.empty());
         }
     }
+}
+
+// Anything but a plain file where a level should be is named in the log.
+TEST(LevelPattern, AFolderOrAPipeIsNoLevelAndSaysSo) {
+    bundle_fixture b;
+    const std::filesystem::path levels = b.dir / "bundle" / "levels";
+    std::filesystem::create_directories(levels / "lvl_4_for_KV.txt");
+    ASSERT_EQ(::mkfifo((levels / "lvl_5_for_KV.txt").c_str(), 0600), 0);
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 4).size(), 0u);
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 5).size(), 0u);
+    EXPECT_TRUE(b.lines.contains("lvl_4_for_KV.txt: a folder, not a level file"));
+    EXPECT_TRUE(b.lines.contains("lvl_5_for_KV.txt: not a plain file"));
+}
+
+TEST(LevelPattern, ARefusedLevelGivesNoLevelAndNamesItsEntries) {
+    bundle_fixture b;
+    b.level(6, R"({"finish":[[1e308,400,50]],"roads":[[0,[[0,1e9],[640,500]],1,10]]})");
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 6).size(), 0u);
+    EXPECT_TRUE(b.lines.contains("error: levels\\lvl_6_for_KV.txt: finish[0]: field 0 (x) holds"));
+    EXPECT_TRUE(b.lines.contains("error: levels\\lvl_6_for_KV.txt: roads[0]: field 1 (path_points)"));
+    EXPECT_TRUE(b.lines.contains("lvl_6_for_KV.txt: the level is refused (2 problems)"));
+}
+
+TEST(LevelPattern, ALevelWithoutRoadsIsLogged) {
+    bundle_fixture b;
+    b.level(8, R"({"finish":[[9000,400,50]]})");
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 8).size(), 1u);
+    EXPECT_TRUE(b.lines.contains("lvl_8_for_KV.txt: roads: the level has no roads"));
 }
 
 TEST(LevelPattern, ABadLevelNumberReadsNoFile) {

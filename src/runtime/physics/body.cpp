@@ -6,6 +6,7 @@ namespace rt {
 
 using physics_detail::deg;
 using physics_detail::finite;
+using physics_detail::in_world;
 
 namespace {
 
@@ -18,7 +19,8 @@ void wake_touching(b2Body* b) {
 }  // namespace
 
 void PhysicsWorld::set_position(Instance& inst, double x, double y) {
-    if (!finite(x, y)) return warn(inst.class_name() + ": position is not a number");
+    if (!in_world(x, def_.pixel_to_metre) || !in_world(y, def_.pixel_to_metre))
+        return warn(inst.class_name() + ": position is not a number in the world's range");
     inst.x = x;
     inst.y = y;
     if (BodyRec* r = rec(inst)) {

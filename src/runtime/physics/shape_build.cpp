@@ -1,4 +1,5 @@
 #include "runtime/physics/shape_build.h"
+#include "runtime/physics/world_internal.h"
 
 #include <box2d/b2_chain_shape.h>
 #include <box2d/b2_circle_shape.h>
@@ -12,7 +13,7 @@
 namespace rt::physics_detail {
 namespace {
 
-bool finite(double v) { return std::isfinite(v); }
+bool in_world(double metres) { return std::isfinite(metres) && std::abs(metres) <= max_metres; }
 
 BuiltShape refuse(std::string why) {
     BuiltShape b;
@@ -65,6 +66,13 @@ BuiltShape build_shape(const FixtureDef& d, double m) {
     };
     for (const PhysPoint& p : d.points)
         if (!finite(p.x) || !finite(p.y)) return refuse("a point is not a number");
+    if (!in_world((d.centre_x + d.offset_x) * m) || !in_world((d.centre_y + d.offset_y) * m))
+        return refuse("offset or centre is out of the world's range");
+    for (const PhysPoint& p : d.points)
+        if (!in_world((p.x + d.offset_x) * m) || !in_world((p.y + d.offset_y) * m))
+            return refuse("a point is out of the world's range");
+    if (!in_world(d.half_width * m) || !in_world(d.half_height * m) || !in_world(d.radius * m))
+        return refuse("a size is out of the world's range");
     // Box2D welds points closer than half a slop; chains need a full slop between neighbours.
     const float weld = 0.5f * b2_linearSlop;
 

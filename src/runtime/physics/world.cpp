@@ -9,6 +9,7 @@ namespace rt {
 
 using physics_detail::deg;
 using physics_detail::finite;
+using physics_detail::in_world;
 
 // The contact rule: equal non-zero groups decide alone (positive collide, negative never);
 // otherwise a pair collides when either instance handles collisions with the other.
@@ -141,8 +142,9 @@ PhysicsWorld::BodyRec* PhysicsWorld::ensure_body(Instance& inst) {
         warn("cannot make a body for an instance that is gone");
         return nullptr;
     }
-    if (!finite(inst.x, inst.y) || !finite(inst.image_angle)) {
-        warn(inst.class_name() + ": position or angle is not a number; no body made");
+    if (!in_world(inst.x, def_.pixel_to_metre) || !in_world(inst.y, def_.pixel_to_metre) ||
+        !finite(inst.image_angle)) {
+        warn(inst.class_name() + ": position or angle is not a number in the world's range; no body made");
         return nullptr;
     }
     auto r = std::make_unique<BodyRec>();

@@ -54,8 +54,13 @@ struct PhysicsWorld::PendingEvent {
 };
 
 namespace physics_detail {
-inline bool finite(double v) { return std::isfinite(v); }
-inline bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+// Box2D keeps floats: a number beyond this becomes infinity there or loses all meaning.
+constexpr double max_number = 1e15;
+inline bool finite(double v) { return std::isfinite(v) && std::abs(v) <= max_number; }
+inline bool finite(double a, double b) { return finite(a) && finite(b); }
+// Positions and sizes in metres stay inside this: far beyond any level, well inside float.
+constexpr double max_metres = 1e5;
+inline bool in_world(double px, double metre) { return finite(px) && std::abs(px * metre) <= max_metres; }
 constexpr double deg = 3.14159265358979323846 / 180.0;
 }  // namespace physics_detail
 

@@ -275,6 +275,13 @@ TEST_F(PhysicsTest, BadShapesAreRefusedAndLogged) {
         {"negative box", rt::FixtureDef::box(-5, 10)},
         {"NaN centre", nan_box},
         {"negative density", neg_density},
+        // Finite but far beyond any level: Box2D would meet infinities or a shape without area.
+        {"road slab times 1e300", rt::FixtureDef::polygon({P{0, 500e300}, P{0, 540e300}, P{64e300, 540e300},
+                                                            P{64e300, 500e300}})},
+        {"box of 1e308", rt::FixtureDef::box(1e308, 10)},
+        {"circle of 1e300", rt::FixtureDef::circle(1e300)},
+        {"huge offset", [] { rt::FixtureDef d = rt::FixtureDef::box(5, 5); d.offset_y = -1e308; return d; }()},
+        {"huge friction", [] { rt::FixtureDef d = rt::FixtureDef::box(5, 5); d.friction = 1e300; return d; }()},
     };
     probe* p = game.create<probe>(0, 0);
     for (const Bad& b : cases) {
@@ -301,6 +308,14 @@ TEST_F(PhysicsTest, BadShapesAreRefusedAndLogged) {
     p->x = nan;
     probe* q = game.create<probe>(nan, 0);
     EXPECT_EQ(world->bind_fixture(*q, rt::FixtureDef::box(5, 5)), rt::no_fixture);
+    // A cliff at y = -1e308 gets no body, and a body is not moved there.
+    probe* cliff = game.create<probe>(500, -1e308);
+    EXPECT_EQ(world->bind_fixture(*cliff, rt::FixtureDef::box(5, 5)), rt::no_fixture);
+    probe* r = game.create<probe>(0, 0);
+    ASSERT_NE(world->bind_fixture(*r, rt::FixtureDef::box(5, 5)), rt::no_fixture);
+    world->set_position(*r, 0, -1e308);
+    world->set_velocity(*r, 1e300, 0);
+    EXPECT_EQ(world->position(*r).y, 0);
     frames(3);
 }
 
