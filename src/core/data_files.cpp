@@ -6,6 +6,7 @@
 #include "runtime/kernel/game.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +26,8 @@ std::vector<int> row_lines(std::string_view text) {
     }
     return out;
 }
+
+double clamp_price(double n) { return std::isnan(n) ? 0 : std::clamp(n, 0.0, price_limit); }
 
 bool is_level_key(std::string_view k) {
     return !k.empty() && std::all_of(k.begin(), k.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -55,15 +58,27 @@ rt::Value price_table_from_text(std::string_view text, std::vector<std::string>*
         if (row.size() > header.size())
             problem(where(r) + ": " + std::to_string(row.size()) + " cells, the header has " +
                     std::to_string(header.size()) + "; the extra cells are ignored");
-        for (std::size_t j = 0; j < row.size() && j < header.size(); ++j)
-            if (!rt::is_number(row[j]))
+        for (std::size_t j = 0; j < row.size() && j < header.size(); ++j) {
+            if (!rt::is_number(row[j])) {
                 problem(where(r) + ": \"" + header[j] + "\" is not a number (\"" + row[j] +
                         "\"); it reads as -1");
+                continue;
+            }
+            const double n = rt::number_from_text(row[j]);
+            if (!(n >= 0 && n <= price_limit))
+                problem(where(r) + ": \"" + header[j] + "\" is " + row[j] + ", outside 0.." +
+                        rt::Value::number_text(price_limit) + "; it reads as " +
+                        rt::Value::number_text(clamp_price(n)));
+        }
     }
     if (rows.size() - 1 < static_cast<std::size_t>(price_table_min_rows))
         problem(std::to_string(rows.size() - 1) + " price rows, " +
                 std::to_string(price_table_min_rows) + " are needed");
-    return ArrayToStructArray(rows, true);
+    rt::Value table = ArrayToStructArray(rows, true);
+    for (rt::Value& rec : table.as_list())
+        for (auto& [col, v] : rec.as_map())
+            if (v.num() != -1) v = clamp_price(v.num());  // -1: the cell was not a number
+    return table;
 }
 
 rt::Value damage_table_from_text(std::string_view text, std::vector<std::string>* problems) {

@@ -16,6 +16,8 @@ class Game;
 inline constexpr const char* price_table_file = "price_details.csv";
 inline constexpr const char* damage_table_file = "car_destroy_config.json";
 inline constexpr int price_table_min_rows = 20;
+// No price goes above this (the dearest step costs some 300000 coins).
+inline constexpr double price_limit = 1e9;
 
 // Records by upgrade state index, every cell a number (-1 for a cell that is not one).
 // Faults go to `problems`, one line each.

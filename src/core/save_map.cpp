@@ -9,6 +9,7 @@
 #include "runtime/kernel/game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -84,6 +85,63 @@ bool is_list_key(std::string_view key) {
     return key == "max_distance_track" || key == "menu_levels_stars" || key == "level_reply_rate";
 }
 
+// The valid range of a part's field; the body's level depends on its number.
+struct field_range {
+    double lo, hi;
+};
+field_range part_field_range(std::string_view part, std::string_view field, const rt::Value& sub) {
+    if (part == "body" && field == "number") return {1, 4};
+    if (part == "body") return {0, sub.get("number").num(1) == 1 ? 1.0 : 5.0};
+    if (part == "gun" && field == "number") return {0, 2};
+    if (field == "level") return {0, part == "gun" ? 5.0 : 2.0};
+    return {0, 5};  // intermediate
+}
+
+constexpr double money_limit = 1e15;
+
+// A saved file may hold anything: text where a number belongs, NaN, a body that does not
+// exist. Such a value gives way to the nearest valid one, or to the default.
+void check_save_values(rt::Value& map, const save_defaults_env& env) {
+    rt::ValueMap& m = map.as_map();
+    auto report = [&](std::string_view key, const rt::Value& v, const std::string& now) {
+        if (env.bad_value)
+            env.bad_value("save key \"" + std::string(key) + "\": " + v.to_display() + " is not valid; " + now);
+    };
+    for (const key_default& e : key_table()) {
+        rt::Value* v = m.find(e.key);
+        if (!v || v->is_none()) continue;
+        if (const auto* fields = part_fields(e.key)) {
+            if (!v->is_map()) continue;  // started afresh by the defaults
+            for (const key_default& f : *fields) {
+                rt::Value* fv = v->map_ptr() ? v->as_map().find(f.key) : nullptr;
+                if (!fv || fv->is_none()) continue;
+                const field_range r = part_field_range(e.key, f.key, *v);
+                const std::string key = std::string(e.key) + "." + f.key;
+                if (!fv->is_number() || !std::isfinite(fv->num())) {
+                    report(key, *fv, "the default " + f.def.to_display() + " is used");
+                    *fv = f.def;
+                } else if (const double n = std::clamp(std::round(fv->num()), r.lo, r.hi); n != fv->num()) {
+                    report(key, *fv, rt::Value::number_text(n) + " is used");
+                    *fv = n;
+                }
+            }
+            continue;
+        }
+        const bool ok = e.def.is_number() ? v->is_number() && std::isfinite(v->num())
+                        : e.def.is_text() ? v->is_text()
+                        : e.def.is_list() ? v->is_list()
+                                          : true;
+        if (!ok) {
+            report(e.key, *v, "the default is used");
+            m.erase(e.key);
+        } else if (std::string_view(e.key) == "money" && (v->num() < 0 || v->num() > money_limit)) {
+            const double n = std::clamp(v->num(), 0.0, money_limit);
+            report(e.key, *v, rt::Value::number_text(n) + " is used");
+            *v = n;
+        }
+    }
+}
+
 }  // namespace
 
 const std::vector<std::string>& save_map_keys() {
@@ -123,6 +181,7 @@ void init_setting(rt::Value& map, std::string_view key, const rt::Value& def,
 
 void apply_save_defaults(rt::Value& map, const save_defaults_env& env) {
     if (!map.is_map()) map = rt::Value::map();
+    check_save_values(map, env);
     for (const key_default& e : key_table()) {
         if (const auto* fields = part_fields(e.key)) {
             // A part entry that is not a map cannot hold its fields: start it afresh.
@@ -157,6 +216,9 @@ void default_setting(rt::Game& game) {
     env.locals = &g.locals_list_support;
     env.local_not_supported = [&game](const std::string& code) {
         send_event(game, "other", {"local_not_support", code});
+    };
+    env.bad_value = [&game](const std::string& what) {
+        game.log().once(what, rt::Log::Level::error, std::string(save_file_name) + ": " + what);
     };
     apply_save_defaults(g.gameProgress, env);
     save_setting(game);

@@ -21,12 +21,16 @@ struct save_defaults_env {
     const std::vector<std::string>* locals = nullptr;  // the selectable languages
     // Called when the device language is not selectable (English is chosen instead).
     std::function<void(const std::string& code)> local_not_supported;
+    // Called once for each value of the map that was out of its range or of the wrong type
+    // and has been replaced (by the nearest valid value or the default).
+    std::function<void(const std::string& what)> bad_value;
 };
 
 // Sets the key only when the map has no value for it.
 void init_setting(rt::Value& map, std::string_view key, const rt::Value& def,
                   const save_defaults_env& env);
-// Every default in order, then the values forced at every load. Does not save.
+// Values of the wrong type or out of range replaced, then every default in order, then the
+// values forced at every load. Does not save.
 void apply_save_defaults(rt::Value& map, const save_defaults_env& env);
 // The keys of the save map, in the order their defaults are applied.
 const std::vector<std::string>& save_map_keys();

@@ -96,6 +96,14 @@ std::string in_quotes(std::string_view s) {
     return out.append("\"").append(s).append("\"");
 }
 
+// A text member of an object, the fallback when it is absent; `wrong` is set when the member
+// is there but not a text.
+std::string text_member(const json& obj, const char* key, const std::string& fallback, bool& wrong) {
+    const auto it = obj.find(key);
+    wrong = it != obj.end() && !it->is_string();
+    return it != obj.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 std::optional<std::string> read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -190,8 +198,9 @@ bool TextTableBuilder::add_index(std::string_view text, std::string_view file) {
             set.codes.push_back(code);
             if (!knows_language(code)) table_.languages_.push_back(code);
         }
-        const std::string dflt = def.value("default", std::string("english"));
-        if (dflt != "english" && dflt != "empty")
+        bool wrong = false;
+        const std::string dflt = text_member(def, "default", "english", wrong);
+        if (wrong || (dflt != "english" && dflt != "empty"))
             warn(file, "coverage set " + in_quotes(name) + ": default must be \"english\" or \"empty\"");
         set.default_is_english = dflt != "empty";
         table_.sets_.push_back(std::move(set));
@@ -207,7 +216,9 @@ bool TextTableBuilder::add_index(std::string_view text, std::string_view file) {
         key.english = def["text"].get<std::string>();
         if (std::string p = text_problem(key.english); !p.empty())
             warn(file, "key " + in_quotes(name) + ": English text " + p);
-        key.set = def.value("set", std::string());
+        bool wrong_set = false;
+        key.set = text_member(def, "set", "", wrong_set);
+        if (wrong_set) warn(file, "key " + in_quotes(name) + ": \"set\" must be a text");
         const TextCoverageSet* set = table_.coverage(key.set);
         if (!set) {
             warn(file, "key " + in_quotes(name) + ": unknown coverage set " + in_quotes(key.set) +

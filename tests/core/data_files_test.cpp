@@ -81,6 +81,19 @@ TEST(PriceTable, FaultsAreReportedWithTheirLine) {
     EXPECT_NE(problems[0].find("line 1: no column \"gun\""), std::string::npos);
 }
 
+TEST(PriceTable, AbsurdPricesAreReportedAndClamped) {
+    std::vector<std::string> problems;
+    const rt::Value t = price_table_from_text("body,engine,gun,nitro,wheels,health\n1e300,-5,5e9,4,5,6\n", &problems);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t.at(0).get("body").num(), price_limit);
+    EXPECT_EQ(t.at(0).get("engine").num(), 0);
+    EXPECT_EQ(t.at(0).get("gun").num(), price_limit);
+    EXPECT_EQ(t.at(0).get("nitro").num(), 4);
+    ASSERT_GE(problems.size(), 3u);
+    EXPECT_EQ(problems[0], "price_details.csv: line 2: \"body\" is 1e300, outside 0..1000000000; it reads as 1000000000");
+    EXPECT_NE(problems[1].find("\"engine\" is -5"), std::string::npos);
+}
+
 TEST(DamageTable, TheIncludedTableHasEveryLevel) {
     std::vector<std::string> problems;
     const rt::Value t = damage_table_from_text(

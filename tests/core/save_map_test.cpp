@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace core_test;
 
 namespace {
@@ -22,6 +24,7 @@ Completed complete(rt::Value map, const std::string& lang = "en") {
     env.device_language = lang;
     env.locals = &kLocals;
     env.local_not_supported = [&](const std::string& code) { c.reports.push_back(code); };
+    env.bad_value = [&](const std::string& what) { c.reports.push_back(what); };
     apply_save_defaults(map, env);
     c.map = std::move(map);
     return c;
@@ -72,6 +75,50 @@ TEST(SaveMap, AnOlderSaveGainsOnlyTheMissingKeysAndKeepsItsValues) {
     // A player from before the key existed does not report advert counts per level.
     EXPECT_EQ(m.get("need_send_level_ads_count").num(), 0);
     EXPECT_EQ(m.size(), save_map_keys().size());
+}
+
+// A hostile or damaged save value gives way to the nearest valid one or the default, and
+// each is reported.
+TEST(SaveMap, HostileValuesAreClampedOrDefaultedAndReported) {
+    const struct {
+        const char* key;
+        rt::Value saved;
+        rt::Value now;
+    } cases[] = {
+        {"money", std::nan(""), 0},
+        {"money", "lots", 0},
+        {"money", -50, 0},
+        {"money", 1e300, 1e15},
+        {"sessions_counter", rt::ValueList{1}, 0},
+        {"menu_levels_stars", 3, rt::Value::list()},
+        {"local", 7, "en"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.saved.to_display());
+        const Completed done = complete(rt::Value(rt::ValueMap{{c.key, c.saved}}));
+        EXPECT_EQ(done.map.get(c.key), c.now);
+        ASSERT_EQ(done.reports.size(), 1u);
+        EXPECT_NE(done.reports[0].find(std::string("save key \"") + c.key), std::string::npos) << done.reports[0];
+    }
+    const struct {
+        const char* part;
+        rt::ValueMap saved;
+        rt::ValueMap now;
+    } parts[] = {
+        {"body", {{"number", 99}, {"level", 3}}, {{"number", 4}, {"level", 3}}},
+        {"body", {{"number", 1}, {"level", 5}}, {{"number", 1}, {"level", 1}}},
+        {"gun", {{"number", "x"}, {"level", -2}}, {{"number", 0}, {"level", 0}}},
+        {"engine", {{"intermediate", 2.6}, {"level", 1e308}}, {{"intermediate", 3}, {"level", 2}}},
+    };
+    for (const auto& c : parts) {
+        SCOPED_TRACE(c.part);
+        const Completed done = complete(rt::Value(rt::ValueMap{{c.part, rt::Value(c.saved)}}));
+        for (const auto& [field, want] : c.now) EXPECT_EQ(done.map.get(c.part).get(field), want) << field;
+        EXPECT_FALSE(done.reports.empty());
+    }
+    // Valid values are left alone and not reported.
+    EXPECT_TRUE(complete(rt::Value(rt::ValueMap{{"money", 10}, {"body", rt::ValueMap{{"number", 3}, {"level", 5}}}}))
+                    .reports.empty());
 }
 
 TEST(SaveMap, TheFirstStartLanguageIsTheDeviceLanguageWhenSelectable) {

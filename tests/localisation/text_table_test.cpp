@@ -170,6 +170,21 @@ TEST(TextTable, IndexProblemsKeepTheRest) {
     EXPECT_EQ(t.keys(), (std::vector<std::string>{"a", "b", "d"}));
 }
 
+// A member of the wrong type is named and reads as its default; it never stops the load.
+TEST(TextTable, WrongTypesAreNamedAndReadAsTheirDefaults) {
+    LogCapture cap;
+    const TextTable t = text_table_from_json(R"({
+      "coverage": {"full": {"codes": ["de"], "default": 5}},
+      "keys": {"a": {"set": "full", "text": "A"}, "b": {"set": 7, "text": "B"}},
+      "languages": {"de": {"a": "Ä"}}
+    })", cap.log, "en.json");
+    EXPECT_TRUE(cap.has("en.json: coverage set \"full\": default must be")) << cap.all();
+    EXPECT_TRUE(cap.has("en.json: key \"b\": \"set\" must be a text")) << cap.all();
+    EXPECT_EQ(get_text(t, "a", "de"), "Ä");
+    EXPECT_EQ(get_text(t, "a", "fr"), "A");  // the default stays "english"
+    EXPECT_EQ(get_text(t, "b", "en"), "B");
+}
+
 class TextFolder : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -81,7 +81,7 @@ std::string Fonts::load_dir(const std::string& dir) {
     const std::optional<std::string> text = read_file(path);
     if (!text) return "cannot read the font manifest " + path;
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || j.value("version", 0) != 1)
+    if (j.is_discarded() || !j.is_object() || j.find("version") == j.end() || j["version"] != 1)
         return "the font manifest " + path + " is not a version 1 manifest";
     const auto list = j.find("fonts");
     if (list == j.end() || !list->is_array()) return "the font manifest " + path + " lists no fonts";

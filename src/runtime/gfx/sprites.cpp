@@ -50,9 +50,12 @@ std::string Sprites::load_manifest(const std::string& dir) {
     if (!text) return "cannot read the sprite manifest " + path;
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return "the sprite manifest " + path + " is not valid JSON";
-    if (j.value("version", 0) != 1) return "the sprite manifest " + path + " has an unknown version";
+    if (const auto v = j.find("version"); v == j.end() || *v != 1)
+        return "the sprite manifest " + path + " has an unknown version (\"version\" must be 1)";
 
-    const std::string masks = read_file(dir + "/masks.bin").value_or("");
+    const std::optional<std::string> mask_file = read_file(dir + "/masks.bin");
+    const std::string masks = mask_file.value_or("");
+    int masks_outside = 0;
     const std::int64_t mask_base = static_cast<std::int64_t>(masks_.size());
     masks_.insert(masks_.end(), masks.begin(), masks.end());
 
@@ -110,7 +113,7 @@ std::string Sprites::load_manifest(const std::string& dir) {
                     const std::int64_t m = fr.value("mask", std::int64_t{-1});
                     const std::int64_t bytes = (static_cast<std::int64_t>(sp.width) * sp.height + 7) / 8;
                     if (m >= 0 && m + bytes <= static_cast<std::int64_t>(masks.size())) f.mask = mask_base + m;
-                    else if (m >= 0) problems << sp.name << ": mask outside masks.bin; ";
+                    else if (m >= 0 && ++masks_outside <= 8) problems << sp.name << ": mask outside masks.bin; ";
                     if (f.page < page_base || f.page >= pages) ok = false;
                     sp.frames.push_back(f);
                 }
@@ -135,6 +138,10 @@ std::string Sprites::load_manifest(const std::string& dir) {
     } catch (const std::exception& e) {
         return "the sprite manifest " + path + " is malformed: " + e.what();
     }
+    if (masks_outside > 0)
+        problems << masks_outside << " precise masks lie outside " << dir << "/masks.bin ("
+                 << (mask_file ? std::to_string(masks.size()) + " bytes" : std::string("unreadable"))
+                 << "); those sprites collide by their rectangles; ";
     const std::string p = problems.str();
     if (!p.empty()) log_error("sprite manifest " + path + ": " + p);
     return {};

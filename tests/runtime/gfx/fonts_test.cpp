@@ -56,6 +56,16 @@ TEST(Fonts, ABrokenFontIsReportedAndTheOthersKeepTheirNumbers) {
     EXPECT_DOUBLE_EQ(fonts.measure(1, "Coins").width, 0);  // drawn as nothing, not a crash
 }
 
+TEST(Fonts, AManifestOfTheWrongShapeIsReportedNotFatal) {
+    const testing_support::TempDir tmp("fonts_shape");
+    for (const char* text : {R"({"version":"1","fonts":[]})", R"({"version":1,"fonts":{"a":1}})",
+                             R"({"version":1,"fonts":[{"name":"f","file":"f.png","size":"big"}]})", "[1]"}) {
+        testing_support::write_bytes(tmp / "manifest.json", text);
+        rt::Fonts fonts;
+        EXPECT_NE(fonts.load_dir(tmp.path().string()), "") << text;
+    }
+}
+
 TEST(Fonts, WrapMeasureAndAlign) {
     const rt::Fonts& f = baked();
     const int font = 1;

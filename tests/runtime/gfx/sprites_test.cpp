@@ -57,6 +57,10 @@ TEST(Sprites, BadManifestsAreReportedNotFatal) {
     EXPECT_NE(s.load_manifest(dir.string()), "");  // no file
     gfxtest::write_file(dir / "manifest.json", "{not json");
     EXPECT_NE(s.load_manifest(dir.string()), "");
+    for (const char* version : {R"("1")", "[1]", "null", "2"}) {
+        gfxtest::write_file(dir / "manifest.json", std::string(R"({"version":)") + version + R"(,"pages":[],"sprites":[]})");
+        EXPECT_NE(s.load_manifest(dir.string()).find("\"version\" must be 1"), std::string::npos) << version;
+    }
     gfxtest::write_file(dir / "manifest.json", R"({"version":1,"pages":[{"file":"../../etc/x.png","width":4,"height":4}],
       "sprites":[{"name":"spr_a","width":4,"height":4,"frames":[{"page":3,"x":0,"y":0,"w":4,"h":4}]},
                  {"name":"spr_b","width":4,"height":4,"frames":[{"page":0,"x":0,"y":0,"w":4,"h":4,"mask":99}]},
