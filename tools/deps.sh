@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and be tested.
 # As root it runs apt-get; otherwise it prints the line to run and stops.
+#   tools/deps.sh [--fuzz]
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
@@ -10,6 +11,8 @@ PACKAGES=(
   librsvg2-bin espeak-ng sox libsox-fmt-all vorbis-tools python3
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
 )
+# --fuzz: also what the fuzz targets need (fuzz/run.sh).
+[ "${1:-}" = "--fuzz" ] && PACKAGES+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

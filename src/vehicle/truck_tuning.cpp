@@ -66,7 +66,9 @@ truck_tuning truck_tuning_from_text(const std::string& text, std::vector<std::st
         return t;
     }
     const auto table = fields();
-    for (const auto& [key, v] : *doc.value->map_ptr()) {
+    for (const auto& entry : *doc.value->map_ptr()) {
+        const std::string& key = entry.first;
+        const rt::Value& v = entry.second;
         if (key.starts_with("_")) continue;  // comments
         auto it = std::find_if(table.begin(), table.end(), [&](const auto& f) { return key == f.first; });
         if (it == table.end()) {

@@ -31,9 +31,9 @@ public:
     Value& operator[](std::string_view key);
     void set(std::string_view key, Value v);
     bool erase(std::string_view key);
-    void clear() { entries_.clear(); }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    void clear();
+    std::size_t size() const;
+    bool empty() const;
 
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
@@ -122,5 +122,10 @@ private:
 };
 
 const Value& none_value();
+
+// Here, where Value is complete: clang instantiates the entry type at the first use.
+inline void ValueMap::clear() { entries_.clear(); }
+inline std::size_t ValueMap::size() const { return entries_.size(); }
+inline bool ValueMap::empty() const { return entries_.empty(); }
 
 }  // namespace rt
