@@ -35,6 +35,18 @@ std::vector<rt::Vertex> strip_of(const std::vector<rt::Vertex>& list) {
 
 int grey_of(const rt::Vertex& v) { return static_cast<int>(v.rgba & 0xFF); }
 
+// Walked in 2 px steps, these paths would never end (or would fill the memory first).
+TEST(RaceNewRoad, AnAbsurdlyLongPathIsNotBuilt) {
+    for (const char* points : {"[[0, 1e9], [640, 500]]", "[[0, 500], [6.4e302, 500]]"}) {
+        SCOPED_TRACE(points);
+        TrackGame t;
+        race_new_road* r = road(t, points);
+        t.step();
+        EXPECT_TRUE(r->mesh.empty());
+        EXPECT_TRUE(r->binded_list.empty());
+    }
+}
+
 TEST(RaceNewRoad, AFlatRoadOfTenColumns) {
     TrackGame t;
     race_new_road* r = road(t, "[[0, 500], [640, 500]]");
