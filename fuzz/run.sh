@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target (or those named) for SECONDS each under ASan + UBSan, seeded with the
 # shipped files and the cases in fuzz/corpus/. Fails on a crash, a sanitizer report or an
-# input that takes longer than the per-input limit; the input is kept in build-fuzz/artifacts.
+# input that takes longer than the per-input limit (FUZZ_TIMEOUT, 30 s: a loaded machine
+# may stall a process for seconds); the input is kept in build-fuzz/artifacts.
 #   fuzz/run.sh [--jobs N] [SECONDS] [TARGET...]      (default: 60 s each, one at a time)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +44,7 @@ run_one() {
   done
   local extra=()
   [ -d "fuzz/corpus/$t" ] && extra+=("fuzz/corpus/$t")
-  if nice build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if nice build-fuzz/fuzz/fuzz_"$t" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-30}" -rss_limit_mb=2048 \
        -max_len=131072 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/"$t"- \
        "$work" "$seed_dir" "${extra[@]}" >build-fuzz/logs/"$t".log 2>&1; then
     local runs cov

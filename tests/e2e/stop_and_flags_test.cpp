@@ -1,5 +1,6 @@
 // The real program stopped by a signal, and flags it must refuse.
 #include "e2e/e2e_util.h"
+#include "runtime/data/json.h"
 #include "runtime/data/map_file.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,30 @@ TEST_F(StopAndFlags, RefusedFlagsExitTwoWithOneLineNamingTheFault) {
     }
     // The start room asked for by number would enter itself for ever.
     EXPECT_NE(slurp(dir / "log.txt").find("the start room cannot be entered directly"), std::string::npos);
+}
+
+// A bundle given with --data whose level holds a road point at y = 1e9: the race room used
+// to walk that path for ever. Now the level is refused and the run goes back to the menu.
+TEST_F(StopAndFlags, ALevelOfAbsurdNumbersIsLeftForTheMenu) {
+    const fs::path bundle = dir / "bundle";
+    fs::create_directories(bundle / "levels");
+    for (const auto& e : fs::directory_iterator(GAME_BUNDLE_DIR))
+        if (e.path().filename() != "levels") fs::create_symlink(e.path(), bundle / e.path().filename());
+    fs::copy_file(fs::path(GAME_BUNDLE_DIR) / "levels" / "lvl_1_for_KV.txt", bundle / "levels" / "lvl_1_for_KV.txt");
+    testing_support::write_bytes(bundle / "levels" / "lvl_2_for_KV.txt",
+                                 R"({"finish":[[9000,400,50]],"roads":[[0,[[0,1e9],[640,500]],1,10]]})");
+    const fs::path dump = dir / "d.json";
+    RunResult r = run_game("--headless --room 0 --level 2 --frames 60 --data " + bundle.string() + " --save " +
+                               (dir / "save").string() + " --log " + (dir / "log.txt").string() +
+                               " --dump 60:" + dump.string(),
+                           dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const rt::JsonResult d = rt::json_read(slurp(dump));
+    ASSERT_TRUE(d) << d.error;
+    EXPECT_EQ(d.value->get("room_name").text(), "rm_main_menu");
+    const std::string log = slurp(dir / "log.txt");
+    EXPECT_NE(log.find("lvl_2_for_KV.txt: roads[0]: field 1 (path_points) holds 1000000000"), std::string::npos) << log;
+    EXPECT_NE(log.find("the level is refused"), std::string::npos);
 }
 
 }  // namespace

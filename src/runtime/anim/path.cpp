@@ -65,8 +65,11 @@ void SmoothPath::rebuild() const {
         if (i == 0) p0 = {2 * p1.x - p2.x, 2 * p1.y - p2.y};
         if (i + 2 >= n) p3 = {2 * p2.x - p1.x, 2 * p2.y - p1.y};
         const double chord = std::hypot(p2.x - p1.x, p2.y - p1.y);
-        const int pieces = std::clamp(static_cast<int>(std::ceil(chord / piece_px)), 1,
-                                      max_pieces_per_span);
+        // Clamped as a double: a huge chord does not fit an int.
+        const double want = std::ceil(chord / piece_px);
+        const int pieces = want >= max_pieces_per_span ? max_pieces_per_span
+                           : want >= 1                 ? static_cast<int>(want)
+                                                       : 1;
         for (int k = 1; k <= pieces; ++k) {
             const Vec p = k == pieces ? p2 : catmull(p0, p1, p2, p3, double(k) / pieces);
             len_.push_back(len_.back() + std::hypot(p.x - sx_.back(), p.y - sy_.back()));

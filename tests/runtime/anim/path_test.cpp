@@ -70,6 +70,15 @@ TEST(SmoothPath, DegenerateInputStaysFinite) {
     EXPECT_EQ(p.length(), 0);
 }
 
+// A span longer than an int can count is sampled like any long one, not for ever.
+TEST(SmoothPath, AHugeSpanIsSampledInBoundedPieces) {
+    rt::SmoothPath p;
+    p.add_point(0, 500);
+    p.add_point(6.4e302, 500);
+    EXPECT_NEAR(p.length(), 6.4e302, 1e290);
+    EXPECT_NEAR(p.x_at(0.5), 3.2e302, 1e300);
+}
+
 TEST(PathStore, HandlesThatNameNothingDoNothing) {
     rt::PathStore store;
     const int a = store.create();

@@ -78,6 +78,26 @@ TEST(Sprites, BadManifestsAreReportedNotFatal) {
     EXPECT_FALSE(l.lines.empty());
 }
 
+// Precise masks that masks.bin cannot give are said in one line; the sprites collide by
+// their rectangles instead.
+TEST(Sprites, AMissingOrShortMasksFileIsReported) {
+    const auto dir = gfxtest::temp_dir("masks");
+    gfxtest::write_file(dir / "manifest.json", R"({"version":1,"pages":[{"file":"p.png","width":8,"height":8}],
+      "sprites":[{"name":"spr_m","width":8,"height":8,"mask":"precise","frames":[{"page":0,"x":0,"y":0,"w":8,"h":8,"mask":0}]}]})");
+    for (const char* masks : {"", "\x01"}) {
+        SCOPED_TRACE(masks[0] ? "one byte" : "no file");
+        if (masks[0]) gfxtest::write_file(dir / "masks.bin", masks);
+        Logged l;
+        rt::Sprites t(&l.log);
+        EXPECT_EQ(t.load_manifest(dir.string()), "");
+        ASSERT_GE(t.lookup("spr_m"), 0);
+        EXPECT_EQ(t.get(t.lookup("spr_m"))->mask, rt::MaskKind::rectangle);
+        ASSERT_EQ(l.lines.size(), 1u);
+        EXPECT_NE(l.lines[0].find(masks[0] ? "masks.bin (1 bytes)" : "masks.bin (unreadable)"), std::string::npos)
+            << l.lines[0];
+    }
+}
+
 TEST(Sprites, PreciseAndShapedMasksAtScaleAndAngle) {
     const auto dir = gfxtest::write_bundle("mask");
     rt::Sprites s;
