@@ -101,6 +101,16 @@ TEST(Mediation, StartsTheServiceOnPhonesOnlyWithTheConfiguredKey) {
     EXPECT_EQ(ads_app_key(t.g(), false), "0000000b2");
 }
 
+// A damaged config starts nothing and says why, once.
+TEST(Mediation, ADamagedConfigIsLoggedAndGivesNoKey) {
+    for (const char* config : {R"({"android": )", "[1]", R"({"android": 5})"}) {
+        SCOPED_TRACE(config);
+        AdGame t(build_profile::android, config);
+        EXPECT_EQ(ads_app_key(t.g(), false), "");
+        EXPECT_TRUE(t.cg.logged("ads_config.json has no text \"android\""));
+    }
+}
+
 TEST(Mediation, AndroidPacingOffersAfterTheSecondRaceAndRestsBetween) {
     AdGame t(build_profile::android);
     t.load_first();
