@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace e2e;
@@ -24,23 +26,41 @@ struct StopAndFlags : ::testing::Test {
 };
 
 // An endless headless run ends on SIGTERM or SIGINT as a quit would: exit 0, a good save,
-// no temporary file left. A run that ignored the signal would be killed (137) by timeout -k.
+// no temporary file left. The signal comes once the run has saved, as timeout's would.
 TEST_F(StopAndFlags, ASignalEndsAnEndlessHeadlessRunWithAGoodSave) {
-    for (const char* sig : {"TERM", "INT"}) {
-        SCOPED_TRACE(sig);
+    for (int sig : {SIGTERM, SIGINT}) {
+        const std::string name = sig == SIGTERM ? "SIGTERM" : "SIGINT";
+        SCOPED_TRACE(name);
         fs::remove_all(dir / "save");
         fs::create_directories(dir / "save");
-        const std::string cmd = std::string("timeout --preserve-status -k 5 -s ") + sig + " 2 " +
-                                "env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null " + GAME_EXE +
-                                " --headless --save " + (dir / "save").string() + " --log " +
-                                (dir / "log.txt").string() + " 2>" + (dir / "err.txt").string();
-        const int rc = std::system(cmd.c_str());
-        ASSERT_TRUE(WIFEXITED(rc));
-        EXPECT_EQ(WEXITSTATUS(rc), 0) << slurp(dir / "err.txt");
-        EXPECT_NE(slurp(dir / "log.txt").find(std::string("stopped by SIG") + sig), std::string::npos);
-        const rt::MapFileDecode save = rt::map_file_decode(slurp(dir / "save" / "game.data"));
-        ASSERT_TRUE(save) << save.error;
-        EXPECT_GE(save.value->get("sessions_counter").num(), 1);
+        const std::string save = (dir / "save").string(), log = (dir / "log.txt").string();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            ::setenv("ALSOFT_DRIVERS", "null", 1);
+            ::execl(GAME_EXE, GAME_EXE, "--headless", "--save", save.c_str(), "--log", log.c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Start-up under the sanitizers takes a while: wait for the first save.
+        for (int i = 0; i < 1200 && !fs::exists(dir / "save" / "game.data"); ++i) ::usleep(100'000);
+        ::usleep(300'000);
+        ASSERT_EQ(::kill(pid, sig), 0);
+        int status = 0;
+        pid_t done = 0;
+        for (int i = 0; i < 300 && (done = ::waitpid(pid, &status, WNOHANG)) == 0; ++i) ::usleep(100'000);
+        if (done == 0) {  // it ignored the signal
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            FAIL() << "the run did not end on " << name;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(slurp(dir / "log.txt").find("stopped by " + name), std::string::npos);
+        const rt::MapFileDecode decoded = rt::map_file_decode(slurp(dir / "save" / "game.data"));
+        ASSERT_TRUE(decoded) << decoded.error;
+        EXPECT_GE(decoded.value->get("sessions_counter").num(), 1);
         EXPECT_FALSE(fs::exists(dir / "save" / "game.data.tmp"));
     }
 }
