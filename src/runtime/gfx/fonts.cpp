@@ -8,6 +8,8 @@
 #include "runtime/data/safe_file.h"
 #include "runtime/kernel/log.h"
 
+#include "runtime/gfx/manifest_numbers.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -102,8 +104,8 @@ std::string Fonts::load_dir(const std::string& dir) {
         Font font;
         try {
             font.name = jf.at("name").get<std::string>();
-            font.size = jf.value("size", 0);
-            font.line_height = jf.value("line_height", font.size);
+            font.size = manifest::whole_int_or(jf, "size", 0);
+            font.line_height = manifest::whole_int_or(jf, "line_height", font.size);
             const std::string file = jf.at("file").get<std::string>();
             const std::optional<std::string> rel = safe_relative(file);
             if (!rel || rel->find('/') != std::string::npos) {
@@ -119,11 +121,12 @@ std::string Fonts::load_dir(const std::string& dir) {
             }
             for (const auto& g : jf.at("glyphs")) {
                 if (g.size() != 8) continue;
-                Glyph gl{g[1].get<int>(), g[2].get<int>(), g[3].get<int>(), g[4].get<int>(),
-                         g[5].get<int>(), g[6].get<int>(), g[7].get<int>()};
+                using manifest::whole_int;
+                Glyph gl{whole_int(g[1]), whole_int(g[2]), whole_int(g[3]), whole_int(g[4]),
+                         whole_int(g[5]), whole_int(g[6]), whole_int(g[7])};
                 if (gl.x < 0 || gl.y < 0 || gl.x + gl.w > font.image.width || gl.y + gl.h > font.image.height)
                     continue;
-                font.glyphs[static_cast<char32_t>(g[0].get<std::uint32_t>())] = gl;
+                font.glyphs[static_cast<char32_t>(manifest::whole(g[0], 0, 0x10FFFF))] = gl;
             }
         } catch (const std::exception& e) {
             fail("font " + (font.name.empty() ? "#" + std::to_string(index) : font.name) + " in " + path +

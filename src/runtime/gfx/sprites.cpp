@@ -19,6 +19,8 @@
 #include "runtime/gfx/matrix.h"
 #include "runtime/kernel/log.h"
 
+#include "runtime/gfx/manifest_numbers.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -66,8 +68,8 @@ std::string Sprites::load_manifest(const std::string& dir) {
             TexturePage page;
             page.file = p.at("file").get<std::string>();
             page.group = p.value("group", "Default");
-            page.width = p.at("width").get<int>();
-            page.height = p.at("height").get<int>();
+            page.width = manifest::whole_int(p.at("width"));
+            page.height = manifest::whole_int(p.at("height"));
             // Page files stay inside the sprites folder.
             if (std::optional<std::string> rel = safe_relative(page.file)) {
                 page.file = *rel;
@@ -85,17 +87,17 @@ std::string Sprites::load_manifest(const std::string& dir) {
             try {
                 Sprite sp;
                 sp.name = s.at("name").get<std::string>();
-                sp.width = s.at("width").get<int>();
-                sp.height = s.at("height").get<int>();
+                sp.width = manifest::whole_int(s.at("width"));
+                sp.height = manifest::whole_int(s.at("height"));
                 sp.xorigin = s.value("xorigin", 0.0);
                 sp.yorigin = s.value("yorigin", 0.0);
                 sp.group = s.value("group", "Default");
                 sp.mask = parse_mask(s.value("mask", "rectangle"));
                 if (s.contains("bbox") && s["bbox"].size() == 4) {
-                    sp.bbox_left = s["bbox"][0].get<int>();
-                    sp.bbox_top = s["bbox"][1].get<int>();
-                    sp.bbox_right = s["bbox"][2].get<int>();
-                    sp.bbox_bottom = s["bbox"][3].get<int>();
+                    sp.bbox_left = manifest::whole_int(s["bbox"][0]);
+                    sp.bbox_top = manifest::whole_int(s["bbox"][1]);
+                    sp.bbox_right = manifest::whole_int(s["bbox"][2]);
+                    sp.bbox_bottom = manifest::whole_int(s["bbox"][3]);
                 } else {
                     sp.bbox_right = sp.width - 1;
                     sp.bbox_bottom = sp.height - 1;
@@ -103,14 +105,14 @@ std::string Sprites::load_manifest(const std::string& dir) {
                 bool ok = sp.width > 0 && sp.height > 0;
                 for (const auto& fr : s.at("frames")) {
                     SpriteFrame f;
-                    f.page = page_base + fr.at("page").get<int>();
-                    f.x = fr.at("x").get<int>();
-                    f.y = fr.at("y").get<int>();
-                    f.w = fr.at("w").get<int>();
-                    f.h = fr.at("h").get<int>();
-                    f.xoff = fr.value("xoff", 0);
-                    f.yoff = fr.value("yoff", 0);
-                    const std::int64_t m = fr.value("mask", std::int64_t{-1});
+                    f.page = page_base + manifest::whole_int(fr.at("page"));
+                    f.x = manifest::whole_int(fr.at("x"));
+                    f.y = manifest::whole_int(fr.at("y"));
+                    f.w = manifest::whole_int(fr.at("w"));
+                    f.h = manifest::whole_int(fr.at("h"));
+                    f.xoff = manifest::whole_int_or(fr, "xoff", 0);
+                    f.yoff = manifest::whole_int_or(fr, "yoff", 0);
+                    const std::int64_t m = fr.contains("mask") ? manifest::whole(fr["mask"], -1, std::int64_t{1} << 40) : -1;
                     const std::int64_t bytes = (static_cast<std::int64_t>(sp.width) * sp.height + 7) / 8;
                     if (m >= 0 && m + bytes <= static_cast<std::int64_t>(masks.size())) f.mask = mask_base + m;
                     else if (m >= 0 && ++masks_outside <= 8) problems << sp.name << ": mask outside masks.bin; ";

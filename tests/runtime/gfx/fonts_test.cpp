@@ -66,6 +66,20 @@ TEST(Fonts, AManifestOfTheWrongShapeIsReportedNotFatal) {
     }
 }
 
+// Numbers no int can hold are refused for that font, not converted (that is undefined).
+TEST(Fonts, AGlyphNumberBeyondIntIsReported) {
+    const testing_support::TempDir tmp("fonts_huge");
+    std::filesystem::copy(std::string(GAME_BUNDLE_DIR) + "/fonts", tmp.path());
+    for (const char* glyph : {"[65, 2.33e19, 0, 1, 1, 0, 0, 1]", "[1e300, 0, 0, 1, 1, 0, 0, 1]", "[65, 0.5, 0, 1, 1, 0, 0, 1]"}) {
+        testing_support::write_bytes(tmp / "manifest.json", std::string(R"({"version":1,"fonts":[{"name":"f","file":"font_1.png","glyphs":[)") +
+                                                                glyph + "]}]}");
+        rt::Fonts fonts;
+        const std::string err = fonts.load_dir(tmp.path().string());
+        EXPECT_NE(err.find("font f in"), std::string::npos) << err;
+        EXPECT_NE(err.find("whole number"), std::string::npos) << err;
+    }
+}
+
 TEST(Fonts, WrapMeasureAndAlign) {
     const rt::Fonts& f = baked();
     const int font = 1;

@@ -65,6 +65,7 @@ TEST(Sprites, BadManifestsAreReportedNotFatal) {
       "sprites":[{"name":"spr_a","width":4,"height":4,"frames":[{"page":3,"x":0,"y":0,"w":4,"h":4}]},
                  {"name":"spr_b","width":4,"height":4,"frames":[{"page":0,"x":0,"y":0,"w":4,"h":4,"mask":99}]},
                  {"name":"spr_bad","width":"four","height":4,"frames":[]},
+                 {"name":"spr_huge","width":4,"height":4,"frames":[{"page":0,"x":2.5e19,"y":0,"w":4,"h":4}]},
                  {"name":"spr_c","width":4,"height":4,"frames":[{"page":0,"x":0,"y":0,"w":4,"h":4}]}]})");
     Logged l;
     rt::Sprites t(&l.log);
@@ -74,6 +75,7 @@ TEST(Sprites, BadManifestsAreReportedNotFatal) {
     EXPECT_EQ(t.get(t.lookup("spr_b"))->frames[0].mask, -1);  // mask past the end of masks.bin
     EXPECT_TRUE(t.page(0).file.empty());           // a path out of the folder is refused
     EXPECT_EQ(t.lookup("spr_bad"), -1);            // a field of the wrong type: that sprite only
+    EXPECT_EQ(t.lookup("spr_huge"), -1);           // a number no int holds: that sprite only
     EXPECT_GE(t.lookup("spr_c"), 0);
     EXPECT_FALSE(l.lines.empty());
 }
