@@ -18,6 +18,7 @@
 #include "runtime/device/haptics.h"
 #include "runtime/device/remote_config.h"
 #include "runtime/gfx/renderer.h"
+#include "runtime/input/input.h"
 #include "runtime/physics/physics.h"
 
 #include <algorithm>
@@ -246,7 +247,11 @@ bool main_controller::in_quiet_room() const {
     return game().room() == rm_start_number || game().room() == rm_comics_number;
 }
 
-void main_controller::on_begin_step() { globals_of(game()).blur_drawed = 0; }
+void main_controller::on_begin_step() {
+    globals_of(game()).blur_drawed = 0;
+    double w = 0, h = 0;
+    if (const rt::Input* in = game().service<rt::Input>(); in && in->resized(w, h)) refit_view(game(), w, h);
+}
 
 void main_controller::on_step() {
     if (!in_quiet_room()) {

@@ -2,6 +2,7 @@
 
 #include "core/gfx_bridge.h"
 #include "core/game_globals.h"
+#include "core/mt_obj.h"
 #include "runtime/kernel/game.h"
 
 view_fit fit_view(double dw, double dh, double rw, double rh) {
@@ -34,6 +35,28 @@ void setup_view(rt::Game& game) {
     set_camera_view(game, g.cam0_x, g.cam0_y, g.cam0_width, g.cam0_height);
     fit_display(game, g.display_width, g.display_height, g.display_width * surface_scale,
                 g.display_height * surface_scale, v.width, v.height);
+}
+
+void refit_view(rt::Game& game, double display_w, double display_h) {
+    game_globals& g = globals_of(game);
+    const double old_w = g.view_width, old_h = g.view_height;
+    g.display_width = display_w;
+    g.display_height = display_h;
+    setup_view(game);
+    const double dw = g.view_width - old_w, dh = g.view_height - old_h;
+    if ((dw == 0 && dh == 0) || old_w <= 0 || old_h <= 0) return;
+    // Buttons are placed from the left or right edge, the top or bottom, or the centre.
+    auto shift = [](double p, double size, double delta) {
+        return p < size / 3 ? 0 : p < size * 2 / 3 ? delta / 2 : delta;
+    };
+    game.each<mtObj>([&](mtObj& o) {
+        if (!o.mt_gui) return;
+        const double sx = shift(o.xstart, old_w, dw), sy = shift(o.ystart, old_h, dh);
+        o.x += sx;
+        o.xstart += sx;
+        o.y += sy;
+        o.ystart += sy;
+    });
 }
 
 std::array<double, 2> standard_coords_to_GUI(rt::Game& game, double x, double y) {

@@ -18,6 +18,9 @@ view_fit fit_view(double display_w, double display_h, double room_w, double room
 
 // Fits camera 0, the application surface and the GUI layer; writes the view globals.
 void setup_view(rt::Game& game);
+// The window was resized: fits the view again for the new display size as at room start, and
+// moves the GUI buttons with the edge (or the centre) they were placed from.
+void refit_view(rt::Game& game, double display_w, double display_h);
 // Room position -> GUI position through camera 0.
 std::array<double, 2> standard_coords_to_GUI(rt::Game& game, double x, double y);
 // The point lies within the camera rectangle shrunk by m on every side, edges included.

@@ -52,6 +52,8 @@ void camera_controller::on_create() {
     game_globals& g = globals_of(G);
     default_camera_width = g.cam0_width > 0 ? g.cam0_width : g.view_width;
     default_camera_height = g.cam0_height > 0 ? g.cam0_height : g.view_height;
+    seen_view_width = g.view_width;
+    seen_view_height = g.view_height;
     camera_x = x;
     camera_y = y;
     camera_width = default_camera_width;
@@ -99,6 +101,14 @@ void camera_controller::on_end_step() {
     const double cf = g.coef_framerate;
     rt::Graphics* gfx = G.service<rt::Graphics>();
     lock_paralax = 0;
+    if (seen_view_width > 0 && seen_view_height > 0 && g.view_width > 0 && g.view_height > 0 &&
+        (g.view_width != seen_view_width || g.view_height != seen_view_height)) {
+        // The window was resized: the camera takes the new view's shape, at the same zoom.
+        default_camera_width *= g.view_width / seen_view_width;
+        default_camera_height *= g.view_height / seen_view_height;
+        seen_view_width = g.view_width;
+        seen_view_height = g.view_height;
+    }
 
     if (camera_controller_enable < 0.5) {
         // Someone else owns the view: describe the real one.

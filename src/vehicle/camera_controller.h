@@ -26,6 +26,7 @@ public:
     std::array<double, 2> camera_offset_xy{0.2, 0.6};
     double prew_height = 0;
     double default_camera_width = 0, default_camera_height = 0;
+    double seen_view_width = 0, seen_view_height = 0;  // the view the defaults were made for
     double shake = 0, shake_time = 0, shake_magnitude = 0, shake_fade = 0.25;
     double x_shake_magnitude = 0, y_shake_magnitude = 0;
     double back_wall_id = -1;

@@ -67,6 +67,8 @@ void car_destroying_indicator::on_create() {
     level_x = g.view_width / 2;
     level_y = g.view_height / 2;
     scale_level = 3;
+    placed_view_width = g.view_width;
+    placed_view_height = g.view_height;
     if (rt::Renderer* r = renderer_of(G)) main_surface_indicators = r->surface_create(1024, 256);
     redraw_indicator();
     set_timer(0, 3);
@@ -88,6 +90,22 @@ void car_destroying_indicator::on_key_press(int key) {
 }
 
 rt::Instance* car_destroying_indicator::gun() const { return race::first_of(game(), "gun_parent"); }
+
+void car_destroying_indicator::follow_view() {
+    // The window was resized: stand where the race room places the HUD in the new view.
+    const game_globals& g = globals_of(game());
+    placed_view_width = g.view_width;
+    placed_view_height = g.view_height;
+    x = xstart = g.view_width / 2;
+    y = ystart = g.view_height - 64;
+    clock_x = g.view_width / 2;
+    if (level_flight_pos >= 1) {
+        level_x = g.view_width / 2 - 265;
+    } else if (level_flight < 0.5) {
+        level_x = g.view_width / 2;
+        level_y = g.view_height / 2;
+    }
+}
 
 std::vector<double> car_destroying_indicator::panel_values() const {
     rt::Game& G = game();
@@ -223,6 +241,7 @@ void car_destroying_indicator::on_step() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     scale += (to_scale - scale) * 0.25;
+    if (g.view_width != placed_view_width || g.view_height != placed_view_height) follow_view();
     if (g.track_timer_value > 10) race::stop_voice(G, timer_tick_sound);
     if (race::voice_playing(G, timer_tick_sound))
         race::set_voice_gain(G, timer_tick_sound,

@@ -35,6 +35,7 @@ public:
     double level_flight = 0, level_flight_pos = 0;
     double robot_time_show = 0;
     double region_lists_seen = 0;
+    double placed_view_width = 0, placed_view_height = 0;  // the view it was placed for
     // What the panel showed when it was last painted (see panel_values).
     std::vector<double> painted_values;
 
@@ -61,6 +62,7 @@ private:
     // Everything the painted panel shows: the gun and its ammunition, the nitro capacity and
     // the region health. The panel is painted again whenever one of them changes.
     std::vector<double> panel_values() const;
+    void follow_view();
     void region_health();
     void wreck_check();
     void clock_tick();

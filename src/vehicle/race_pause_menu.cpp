@@ -58,6 +58,8 @@ void race_pause_menu_button::make_caption(const char* key, double height, double
 
 void race_pause_menu_button::draw_caption() {
     if (text_drawer* c = caption.get()) {
+        c->x = x;  // with the button, should a resize move it
+        c->y = y;
         c->draw_scale = draw_scale;
         c->draw_generated_text();
     }

@@ -1,5 +1,6 @@
 // Fitting the view to the display, room-to-GUI coordinates, the camera test, room names.
 #include "core/analytics.h"
+#include "core/mt_obj.h"
 #include "core/view.h"
 #include "fixture.h"
 
@@ -55,6 +56,35 @@ TEST(View, SetupViewWritesTheGlobalsAndTheHelpersReadThem) {
     EXPECT_EQ(room_get_name_ext(cg.g(), 1), "rm_main_menu");
     EXPECT_EQ(cg.g().room_name(9), "rm_start");
     EXPECT_EQ(cg.g().room_def(5), nullptr);
+}
+
+TEST(View, AResizedWindowFitsTheViewAgainAndButtonsKeepTheirEdge) {
+    CoreGame cg(real_bundle(), temp_dir("save"));
+    game_globals& g = cg.glob();
+    g.display_width = 1433;
+    g.display_height = 805;
+    cg.glob().room_override = rm_race_2;
+    cg.start();
+    cg.step();
+    auto button = [&](double x, double y, bool gui) {
+        mtObj* b = cg.g().create<mtObj>(x, y);
+        b->mt_gui = gui;
+        return b;
+    };
+    mtObj* right = button(g.view_width - 95, g.view_height, true);
+    mtObj* centre = button(g.view_width / 2, 80, true);
+    mtObj* left = button(110, g.view_height + 23, true);
+    mtObj* world = button(1300, 700, false);
+    refit_view(cg.g(), 3000, 1000);  // a window three times as wide as high
+    EXPECT_DOUBLE_EQ(g.view_height, 805);
+    EXPECT_DOUBLE_EQ(g.view_width, 2415);
+    EXPECT_DOUBLE_EQ(right->x, 2415 - 95);
+    EXPECT_DOUBLE_EQ(right->xstart, 2415 - 95);
+    EXPECT_DOUBLE_EQ(right->y, 805);
+    EXPECT_DOUBLE_EQ(centre->x, 2415 / 2.0);
+    EXPECT_DOUBLE_EQ(centre->y, 80);
+    EXPECT_DOUBLE_EQ(left->x, 110);
+    EXPECT_DOUBLE_EQ(world->x, 1300);  // the room is not the GUI
 }
 
 }  // namespace

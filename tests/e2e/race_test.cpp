@@ -101,6 +101,16 @@ TEST_F(Race, TheFlipPointAboveTheJumpButtonFlipsTheTruck) {
     }
 }
 
+TEST_F(Race, AResizedWindowFitsTheViewAgainWithoutStretching) {
+    const auto d = run(std::string(tap_start) + "60 resize 1600 600\n", 90, {59, 90});
+    EXPECT_NEAR(global(d[0], "view_width") / global(d[0], "view_height"), 320.0 / 180, 0.01);
+    // As at room start: the room's height, as wide as the window's shape asks.
+    EXPECT_DOUBLE_EQ(global(d[1], "view_height"), 805);
+    EXPECT_DOUBLE_EQ(global(d[1], "view_width"), 805 * 1600.0 / 600);
+    // The race camera shows the world in the window's shape too.
+    EXPECT_NEAR(global(d[1], "cam0_width") / global(d[1], "cam0_height"), 1600.0 / 600, 0.01);
+}
+
 TEST_F(Race, AClockRunOutEndsAsTime) {
     // Holding the brake keeps the truck from the shelter until the clock is out; god mode
     // (developer key G) keeps it whole while it backs away.

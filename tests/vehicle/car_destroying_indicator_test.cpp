@@ -251,6 +251,14 @@ TEST_F(Hud, PanelFollowsTheTruckBuiltAtStartAndEveryValueItShows) {
     EXPECT_TRUE(recoloured);
 }
 
+TEST_F(Hud, ANewViewAfterAResizePlacesItAgain) {
+    rg.glob().view_width = 1600;  // the window was made wider
+    rg.step();
+    EXPECT_DOUBLE_EQ(hud->x, 800);
+    EXPECT_DOUBLE_EQ(hud->y, rg.glob().view_height - 64);
+    EXPECT_DOUBLE_EQ(hud->clock_x, 800);
+}
+
 TEST(HudPieces, ClockTextAndHealthColours) {
     EXPECT_EQ(car_destroying_indicator::clock_text(165), "02:45");
     EXPECT_EQ(car_destroying_indicator::clock_text(9), "00:09");

@@ -80,6 +80,13 @@ bool Input::any_key_down() const {
     return std::any_of(down_.begin(), down_.end(), [](std::uint8_t d) { return d != 0; });
 }
 
+bool Input::resized(double& width, double& height) const {
+    if (!resized_) return false;
+    width = resize_w_;
+    height = resize_h_;
+    return true;
+}
+
 void Input::mouse_clear() {
     TouchDevice& d = dev_[0];
     d.down = d.pressed = d.released = false;
@@ -118,6 +125,11 @@ void Input::apply(Game& game, const InputEvent& ev) {
         case InputEvent::Kind::key: set_key(e.key, true); break;
         case InputEvent::Kind::keyup: set_key(e.key, false); break;
         case InputEvent::Kind::wheel: wheel_ += e.device; break;
+        case InputEvent::Kind::resize:
+            resized_ = true;
+            resize_w_ = e.x;
+            resize_h_ = e.y;
+            break;
     }
 }
 
@@ -149,6 +161,13 @@ void Input::poll_sdl(Game& game) {
         InputEvent e;
         switch (ev.type) {
             case SDL_QUIT: game.quit(); break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
+                e.kind = InputEvent::Kind::resize;
+                e.x = ev.window.data1;
+                e.y = ev.window.data2;
+                apply(game, e);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (ev.key.repeat) break;
@@ -200,6 +219,7 @@ void Input::frame_start(Game& game) {
     pressed_.fill(0);
     released_.fill(0);
     wheel_ = 0;
+    resized_ = false;
     const std::uint64_t frame = game.current_frame();
     while (next_ < script_.events.size() && script_.events[next_].frame < frame) ++next_;  // late: skipped
     while (next_ < script_.events.size() && script_.events[next_].frame == frame) apply(game, script_.events[next_++]);

@@ -53,6 +53,8 @@ public:
     void key_clear_press(int key);
     bool any_key_down() const;
     int wheel() const { return wheel_; }  // + up, - down, this frame
+    // The window's new size when it was resized this frame (the last size if several).
+    bool resized(double& width, double& height) const;
     // Forgets the mouse button (device 0) for this frame.
     void mouse_clear();
 
@@ -73,6 +75,8 @@ private:
     std::array<std::int64_t, touch_devices> finger_{-1, -1, -1, -1};
     std::array<std::uint8_t, vk::key_count> down_{}, pressed_{}, released_{};
     int wheel_ = 0;
+    bool resized_ = false;
+    double resize_w_ = 0, resize_h_ = 0;
     InputScript script_;
     std::size_t next_ = 0;
     std::FILE* record_ = nullptr;

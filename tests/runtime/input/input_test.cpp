@@ -64,6 +64,7 @@ TEST(InputScript, ParsesEveryEventAndNamesBadLines) {
         {"5 key NoSuchKey", "unknown key"},
         {"5 jump", "unknown event"},
         {"5 down 0 nan 1", "line 1"},
+        {"5 resize 0 600", "WIDTH HEIGHT"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.text);
@@ -75,7 +76,7 @@ TEST(InputScript, ParsesEveryEventAndNamesBadLines) {
 TEST(InputScript, FormattedEventsReadBackTheSame) {
     rt::InputScript s;
     ASSERT_EQ(rt::parse_input_script("1 down 0 0.1 333.3333\n2 key Space\n3 keyup Right Shift\n5 wheel 1\n"
-                                     "7 key Keypad /\n8 key F11\n9 up 3 -1 1e3\n",
+                                     "7 key Keypad /\n8 key F11\n9 up 3 -1 1e3\n10 resize 1600 600\n",
                                      s),
               "");
     std::string text;
