@@ -232,13 +232,19 @@ void text_drawer::init_bitmap_text(int rerender) {
     t.separation = separation;
     t.wrap_width = wrap;
     t.xscale = t.yscale = scale_draw_text;
+    // Eight copies at the full width alone leave holes wherever the width passes a stroke
+    // and its gap (the dots of "ü", "i", "ё"), so the ring is filled in from a pixel out.
     const double d = outline_width * scale_draw_text;
-    const double ox[8] = {-d, 0, d, d, d, 0, -d, -d}, oy[8] = {-d, -d, -d, 0, d, d, d, 0};
+    const int rings = std::max(1, static_cast<int>(std::ceil(d)));
     t.colour = color_outline;
-    for (int i = 0; i < 8; ++i) {
-        t.x = ax + ox[i];
-        t.y = ay + oy[i];
-        r->draw_text(t);
+    for (int k = 1; k <= rings; ++k) {
+        const double e = d * k / rings;
+        const double ox[8] = {-e, 0, e, e, e, 0, -e, -e}, oy[8] = {-e, -e, -e, 0, e, e, e, 0};
+        for (int i = 0; i < 8; ++i) {
+            t.x = ax + ox[i];
+            t.y = ay + oy[i];
+            r->draw_text(t);
+        }
     }
     t.colour = color_text;
     t.x = ax;

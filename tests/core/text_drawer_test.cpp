@@ -22,7 +22,7 @@ std::vector<const rt::DrawCommand*> commands(const rt::RecordingRenderer& rr, st
 
 int page_surface(const text_drawer& t) { return t.struct_info_draw->parent_id.lock()->surface_id; }
 
-TEST(TextDrawer, BitmapCaptionIsMeasuredPlacedAndDrawnWithEightOutlineCopies) {
+TEST(TextDrawer, BitmapCaptionIsMeasuredPlacedAndDrawnWithAFilledOutlineRing) {
     CaptionGame cg;
     text_drawer* t = cg.caption("Start", 400, 300);
     t->symbol_height = 50;
@@ -38,21 +38,26 @@ TEST(TextDrawer, BitmapCaptionIsMeasuredPlacedAndDrawnWithEightOutlineCopies) {
     EXPECT_DOUBLE_EQ(t->surface_height, size.height * scale + 20);
     EXPECT_EQ(t->struct_info_draw->x_shift, 0);
     EXPECT_TRUE(cg.logged("surface_text"));
-    // Eight copies in the outline colour around the anchor, then the text itself, all on the page.
+    // Eight copies in the outline colour around the anchor for every pixel out to the outline
+    // width (6.6 px: seven rings, the last at the full width; fewer would leave holes where the
+    // width passes a stroke and its gap), then the text itself, all on the page.
     const auto texts = commands(*cg.rr, "text");
-    ASSERT_EQ(texts.size(), 9u);
     const double d = 7 * scale, ax = t->surface_width / 2, ay = 10;
-    const double ox[8] = {-d, 0, d, d, d, 0, -d, -d}, oy[8] = {-d, -d, -d, 0, d, d, d, 0};
-    for (int i = 0; i < 9; ++i) {
+    const int rings = 7;
+    ASSERT_EQ(texts.size(), 8u * rings + 1);
+    for (int i = 0; i < 8 * rings + 1; ++i) {
+        const double e = d * (i / 8 + 1) / rings;
+        const double ox[8] = {-e, 0, e, e, e, 0, -e, -e}, oy[8] = {-e, -e, -e, 0, e, e, e, 0};
+        const bool copy = i < 8 * rings;
         const rt::DrawCommand& c = *texts[static_cast<std::size_t>(i)];
         EXPECT_EQ(c.target, page_surface(*t));
         EXPECT_EQ(c.id, font1);
         EXPECT_EQ(c.name, "Start");
         EXPECT_DOUBLE_EQ(c.xscale, scale);
         EXPECT_DOUBLE_EQ(c.h, 53);
-        EXPECT_NEAR(c.x, ax + (i < 8 ? ox[i] : 0), 1e-9);
-        EXPECT_NEAR(c.y, ay + (i < 8 ? oy[i] : 0), 1e-9);
-        EXPECT_EQ(c.colour, i < 8 ? 0x481B18 : 0xFFFFFF);
+        EXPECT_NEAR(c.x, ax + (copy ? ox[i % 8] : 0), 1e-9);
+        EXPECT_NEAR(c.y, ay + (copy ? oy[i % 8] : 0), 1e-9);
+        EXPECT_EQ(c.colour, copy ? 0x481B18 : 0xFFFFFF);
     }
     // The slot is cleared first: white taken away.
     const rt::DrawCommand* clear = cg.rr->find("rectangle");

@@ -146,10 +146,11 @@ def make_hud():
     write("spr_indicator_destroyng_line", svg(260 * 2, 20, frames(2, 260, line)),
           {"frames": 2, "size": [260, 20], "origin": [0, 10]})
 
-    write("spr_progress_line_bg", svg(4, 14, f'<rect x="0" y="0" width="4" height="14" fill="{PANEL_SH}"/>'
-                                             f'<rect x="0" y="0" width="4" height="3" fill="{INK}"/><rect x="0" y="11" width="4" height="3" fill="{INK}"/>'),
+    # One pixel wide: the HUD stretches them to their length in pixels.
+    write("spr_progress_line_bg", svg(1, 14, f'<rect x="0" y="0" width="1" height="14" fill="{PANEL_SH}"/>'
+                                             f'<rect x="0" y="0" width="1" height="3" fill="{INK}"/><rect x="0" y="11" width="1" height="3" fill="{INK}"/>'),
           {"origin": [0, 7]})
-    write("spr_progress_line_main", svg(4, 14, f'<rect x="0" y="3" width="4" height="8" fill="{GOLD}"/>'), {"origin": [0, 7]})
+    write("spr_progress_line_main", svg(1, 14, f'<rect x="0" y="3" width="1" height="8" fill="{GOLD}"/>'), {"origin": [0, 7]})
 
     def mark(i):
         fill = [WHITE, GOLD, WHITE][i]
@@ -282,8 +283,11 @@ def make_pause_menu():
             icon += "".join(f'<line x1="{s / 2 - 30}" y1="{s / 2 + y}" x2="{s / 2 + 30}" y2="{s / 2 + y}" stroke="{INK}" stroke-width="3"/>' for y in (8, 18, 28))
         else:  # house door
             icon += f'<rect x="{s / 2 - 10}" y="{s / 2 + 12}" width="20" height="28" fill="{PANEL}"/>'
-        return rounded(14, 20, s - 28, s - 34, 50, shade) + rounded(14, 14, s - 28, s - 34, 50, base) + icon
-    write("spr_pause_sides_buttons", svg(s * 2, s, frames(2, s, side)), {"frames": 2, "size": [s, s], "origin": "center", "mask": "rectangle"})
+        # The caption is drawn centred on the origin: the icon keeps to the upper part.
+        return (rounded(14, 20, s - 28, s - 34, 50, shade) + rounded(14, 14, s - 28, s - 34, 50, base) +
+                f'<g transform="translate(0 -52)">{icon}</g>')
+    write("spr_pause_sides_buttons", svg(s * 2, s, frames(2, s, side)),
+          {"frames": 2, "size": [s, s], "origin": [s // 2, 152], "mask": "rectangle"})
     x = 100
     write("spr_end_game_close_window", svg(x, x, round_button(x / 2, x / 2 - 4, 40, STOP, STOP_SH, STOP_HI) +
                                              f'<path d="M{x / 2 - 16} {x / 2 - 20} L{x / 2 + 16} {x / 2 + 12} M{x / 2 + 16} {x / 2 - 20} '

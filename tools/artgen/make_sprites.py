@@ -143,22 +143,23 @@ def make_buttons():
                    f'fill="{WHITE}" stroke="{INK}" stroke-width="{UI_LINE}"/>' for dx in (-15, 15))
     write("ui", "spr_button_pause", svg(s, s, round_button(c + 3, c, 56, ACT, ACT_SH, ACT_HI) + bars),
           {"group": "UI", "origin": "center", "mask": "ellipse"})
-    # Start (the big green play button of the pause menu and the garage).
-    s = 232
+    # Start (the big green play button of the pause menu and the garage). Its caption ("START",
+    # "AGAIN") is drawn centred on the origin, so the origin sits low on the disc, in a clear
+    # band, with the play mark above it.
+    s = 276
     c = s / 2
-    tri = (f'<path d="M{c - 26} {c - 46} L{c + 50} {c - 4} L{c - 26} {c + 38} Z" fill="{WHITE}" '
+    tri = (f'<path d="M{c - 20} {c - 108} L{c + 30} {c - 82} L{c - 20} {c - 56} Z" fill="{WHITE}" '
            f'stroke="{INK}" stroke-width="{UI_LINE + 1}" stroke-linejoin="round"/>')
-    write("ui", "spr_start_button", svg(s, s, round_button(c, c - 4, 104, GO, GO_SH, GO_HI) + tri),
-          {"group": "UI", "origin": "center", "mask": "ellipse"})
-    # The empty HUD gauge panel.
-    w, h = 220, 76
-    body = (f'<rect x="4" y="8" width="{w - 8}" height="{h - 12}" rx="22" fill="{PANEL_SH}" '
-            f'stroke="{INK}" stroke-width="{UI_LINE}"/>'
-            f'<rect x="4" y="4" width="{w - 8}" height="{h - 14}" rx="22" fill="{PANEL}" '
-            f'stroke="{INK}" stroke-width="{UI_LINE}"/>'
-            f'<rect x="12" y="12" width="{w - 24}" height="{h - 30}" rx="15" fill="none" '
-            f'stroke="{PANEL_HI}" stroke-width="4"/>')
-    write("ui", "spr_panel_empty", svg(w, h, body), {"group": "UI", "origin": "center"})
+    write("ui", "spr_start_button", svg(s, s, round_button(c, c - 6, 130, GO, GO_SH, GO_HI) + tri),
+          {"group": "UI", "origin": [c, c + 18], "mask": "ellipse"})
+    # The HUD's gauge housing: round and a little larger than the 150 px dials it holds, since
+    # the dials are painted only where the panel already is.
+    s = 184
+    c = s / 2
+    body = (f'<circle cx="{c}" cy="{c + 3}" r="{c - 6}" fill="{PANEL_SH}" stroke="{INK}" stroke-width="{UI_LINE}"/>'
+            f'<circle cx="{c}" cy="{c - 1}" r="{c - 6}" fill="{PANEL}" stroke="{INK}" stroke-width="{UI_LINE}"/>'
+            f'<circle cx="{c}" cy="{c - 1}" r="{c - 13}" fill="none" stroke="{PANEL_HI}" stroke-width="4"/>')
+    write("ui", "spr_panel_empty", svg(s, s, body), {"group": "UI", "origin": "center"})
 
 
 # ---- wheels -------------------------------------------------------------------------------
