@@ -68,8 +68,9 @@ TEST_F(RaceRoomRun, TheScreenshotShowsTheRoad) {
         return p[2] >= p[0] && p[0] + p[1] + p[2] > 300;
     };
     int ground = 0, sky = 0, samples = 0;
+    // Right of the garage's Start button, which stands on the ground at the left.
     for (int i = 0; i < 9; ++i, ++samples) {
-        const double fx = 0.02 + 0.04 * i;
+        const double fx = 0.24 + 0.04 * i;
         ground += earth(fx, 0.75);
         sky += sky_lit(fx, 0.2);
     }
