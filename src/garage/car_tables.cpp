@@ -5,7 +5,7 @@
 #include "runtime/data/json.h"
 #include "runtime/kernel/game.h"
 #include "vehicle/car_parts.h"
-#include "vehicle/race_links.h"
+#include "vehicle/race_lookup.h"
 #include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
 
@@ -208,7 +208,7 @@ const car_table& car_body_points(rt::Game& game, int car) {
 
 car_parts* select_random_car_part(rt::Game& game) {
     game_globals& g = globals_of(game);
-    if (field_num(game, "track_generation", "draw_pause_menu_spr") > 0.5) return nullptr;
+    if (race::field_num(game, "track_generation", "draw_pause_menu_spr") > 0.5) return nullptr;
     if (truck_state_of(game).show_end_screen > 0.5) return nullptr;
     truckRace_* truck = game.first<truckRace_>();
     if (!truck) return nullptr;

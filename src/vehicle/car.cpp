@@ -10,7 +10,7 @@
 #include "runtime/physics/physics.h"
 #include "vehicle/car_parts.h"
 #include "vehicle/new_wheel.h"
-#include "vehicle/race_links.h"
+#include "vehicle/race_lookup.h"
 #include "vehicle/truck_state.h"
 #include "vehicle/truck_tuning.h"
 
@@ -156,11 +156,11 @@ void car_::landing_signal() {
 }
 
 bool car_::handles_collision_with(const rt::Instance& other) const {
-    return is_class(other, "GoalObj") || is_class(other, "race_new_road");
+    return race::is_class(other, "GoalObj") || race::is_class(other, "race_new_road");
 }
 
 void car_::on_collision(rt::Instance& other, const rt::CollisionInfo&) {
-    if (is_class(other, "GoalObj") || is_class(other, "race_new_road")) landing_signal();
+    if (race::is_class(other, "GoalObj") || race::is_class(other, "race_new_road")) landing_signal();
 }
 
 void car_::add_value_boost(double v) {
@@ -172,7 +172,7 @@ std::vector<rt::Instance*> car_::parts_and_wheels() {
     std::vector<rt::Instance*> out;
     game().each<new_wheel>([&](new_wheel& w) { out.push_back(&w); });
     game().each<car_parts>([&](car_parts& p) { out.push_back(&p); });
-    each_of(game(), "gun_parent", [&](rt::Instance& g) { out.push_back(&g); });
+    race::each_of(game(), "gun_parent", [&](rt::Instance& g) { out.push_back(&g); });
     return out;
 }
 
@@ -182,11 +182,11 @@ void car_::restore() {
     if (!w) return;
     // Obstacles within 300 px of the truck are cleared in their normal way.
     std::vector<rt::Instance*> doomed;
-    each_of(G, "obstacle", [&](rt::Instance& o) {
+    race::each_of(G, "obstacle", [&](rt::Instance& o) {
         if (std::hypot(o.x - x, o.y - y) < 300 + 150) doomed.push_back(&o);
     });
     for (rt::Instance* o : doomed) o->destroy();
-    each_of(G, "climbPart", [](rt::Instance& c) { c.set("start", 16); });
+    race::each_of(G, "climbPart", [](rt::Instance& c) { c.set("start", 16); });
     w->set_position(*this, x + 10, y - 100);
     w->set_rotation(*this, 0);
     w->set_angular_velocity(*this, 0);
@@ -250,18 +250,18 @@ void car_::engine_pitch() {
 void car_::base_end_step() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
-    rt::Instance* tg = first_of(G, "track_generation");
-    if (tg && num_of(tg, "start_out_zoom") > 0.5 && started < 0.5) {
+    rt::Instance* tg = race::first_of(G, "track_generation");
+    if (tg && race::num(tg, "start_out_zoom") > 0.5 && started < 0.5) {
         resume_physics(G);
         if (rt::PhysicsWorld* w = world(); w && w->has_body(*this))
             w->set_velocity_x(*this, truck_tuning_of(G).start_speed * g.coef_framerate);
-        each_of(G, "race_UI", [](rt::Instance& b) {
-            if (num_of(&b, "to_race_btn") > 0.5 || is_class(b, "settings_btn")) return;
+        race::each_of(G, "race_UI", [](rt::Instance& b) {
+            if (race::num(&b, "to_race_btn") > 0.5 || race::is_class(b, "settings_btn")) return;
             b.set("lock_btn", 0);
             b.set("scale_to", b.get("need_scale"));
-            if (is_class(b, "race_pause_btn")) b.visible = true;
+            if (race::is_class(b, "race_pause_btn")) b.visible = true;
         });
-        set_field(G, "car_destroying_indicator", "to_scale", 1);
+        race::set_field(G, "car_destroying_indicator", "to_scale", 1);
         tg->set("zoom_in_garage", 0);
         started = 1;
     }

@@ -7,7 +7,7 @@
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/physics/physics.h"
-#include "vehicle/race_links.h"
+#include "vehicle/race_lookup.h"
 #include "vehicle/sprite_info.h"
 #include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
@@ -61,7 +61,7 @@ void new_wheel::build() {
     wheel_sprite = ts.index;
     wheel_disk = ds.index;
     wheel_sprite_exists = ts.exists && ds.exists;
-    double s = field_num(G, "main_draw_garage", "scale_garage", 0.54) * g.size_coef;
+    double s = race::field_num(G, "main_draw_garage", "scale_garage", 0.54) * g.size_coef;
     if (art[0] == 3) s *= 1.08;
     if (art[0] == 4) s *= 1.19;
     scale = s;
@@ -81,14 +81,14 @@ void new_wheel::build() {
 }
 
 bool new_wheel::handles_collision_with(const rt::Instance& other) const {
-    return is_ground_piece(other) || is_class(other, "obstacle");
+    return race::is_ground_piece(other) || race::is_class(other, "obstacle");
 }
 
 void new_wheel::on_collision(rt::Instance& other, const rt::CollisionInfo&) {
     if (!attached()) return;
     touching = 1;
-    if (is_class(other, "obstacle")) return;
-    if (is_class(other, "springboard")) touching_spring_board = 1;
+    if (race::is_class(other, "obstacle")) return;
+    if (race::is_class(other, "springboard")) touching_spring_board = 1;
     if (truckRace_* t = truck()) t->landing_signal();
 }
 
@@ -154,7 +154,7 @@ void new_wheel::on_end_step() {
     }
 
     if (g.now_paused < 0.5) {
-        rt::Instance* mud = first_of(G, "sp_dirt");
+        rt::Instance* mud = race::first_of(G, "sp_dirt");
         const bool in_mud = mud && w->overlap(*this, x, y, rot, {&mud->class_info()});
         const double c = std::fabs(w->angular_velocity(*this)) / 1500;
         auto* pw = G.service<rt::ParticleWorld>();
@@ -165,7 +165,7 @@ void new_wheel::on_end_step() {
             const int car = save_int(g.gameProgress, "body", "number");
             const double damp = car == 1 ? 100 : car == 2 ? 42 : car == 3 ? 34 : car == 4 ? 30 : 39;
             w->set_linear_damping(*this, damp);
-            const bool reversing = field_num(G, "race_back_gas", "mt_over") > 0.5;
+            const bool reversing = race::field_num(G, "race_back_gas", "mt_over") > 0.5;
             if (pw) {
                 if (rt::ParticleType* sp = pw->type(pc.pt_dirt_splatter)) {
                     sp->set_direction(reversing ? 30 : 112, reversing ? 68 : 150, 0, 0);
@@ -179,7 +179,7 @@ void new_wheel::on_end_step() {
         } else {
             w->set_linear_damping(*this, default_linear_damping);
             const double pressed = g.boost_pressed_counter;
-            rt::Instance* road = pw && pressed != 0 ? first_of(G, "race_new_road") : nullptr;
+            rt::Instance* road = pw && pressed != 0 ? race::first_of(G, "race_new_road") : nullptr;
             if (road && w->overlap(*this, x, y, rot, {&road->class_info()})) {
                 double n = 0.4 * c;
                 if (pressed >= 1 && pressed <= 89) n += n * 2 * (90 - pressed) / 90;  // a nitro start throws more

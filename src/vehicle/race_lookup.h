@@ -1,6 +1,6 @@
-// Finding the race room's objects by class name: the race controls meet objects that other
-// parts of the game make (the race-room controller, the truck, enemies), and work with
-// whichever of them exist.
+// Finding the race room's objects by class name, for the classes that other parts of the game
+// have not built yet (enemies, guns, bonuses, screens) and for names that come from data: the
+// race works with whichever of them exist. Classes the game has are looked up by type.
 #pragma once
 
 #include "runtime/kernel/game.h"
@@ -46,13 +46,27 @@ inline rt::Instance* truck_of(rt::Game& game) {
     return t ? t : first_of(game, "truckRace_");
 }
 
+// A field as a number (the fallback when the instance or the field is missing).
 inline double num(const rt::Instance* inst, std::string_view field, double fallback = 0) {
-    return inst ? inst->get(field).num(fallback) : fallback;
+    return inst && inst->has_field(field) ? inst->get(field).num(fallback) : fallback;
+}
+
+// A field of the first instance of a class, as a number (the fallback when either is missing).
+inline double field_num(rt::Game& game, std::string_view class_name, std::string_view field, double fallback = 0) {
+    return num(first_of(game, class_name), field, fallback);
+}
+
+// Sets the field on the first instance of the class; nothing when there is none.
+inline void set_field(rt::Game& game, std::string_view class_name, std::string_view field, const rt::Value& v) {
+    if (rt::Instance* i = first_of(game, class_name)) i->set(field, v);
 }
 
 // A global by name, as a number (the fallback when it is not set).
 inline double gnum(rt::Game& game, std::string_view name, double fallback = 0) {
     return game.globals().num(name, fallback);
 }
+
+// The ground kinds the wheels stand on, and everything that counts as ground for the hull.
+bool is_ground_piece(const rt::Instance& other);
 
 }  // namespace race

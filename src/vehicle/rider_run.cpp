@@ -4,7 +4,7 @@
 #include "runtime/anim/skeletons.h"
 #include "runtime/physics/physics.h"
 #include "vehicle/car.h"
-#include "vehicle/race_links.h"
+#include "vehicle/race_lookup.h"
 #include "vehicle/truck_tuning.h"
 
 #include <cmath>
@@ -42,7 +42,7 @@ void rider_run::on_create() {
 
 void rider_run::on_timer(int n) {
     if (n == 0) start_animation("action_0");
-    if (n == 1 && !exists_of(game(), "end_game_background")) create_end_screen();
+    if (n == 1 && !race::exists(game(), "end_game_background")) create_end_screen();
 }
 
 void rider_run::start_animation(const std::string& name) {
@@ -97,7 +97,7 @@ void rider_run::create_end_screen() {
     if (end_screen_created > 0.5) return;
     end_screen_created = 1;
     rt::Game& G = game();
-    if (exists_of(G, "end_game_background")) return;
+    if (race::exists(G, "end_game_background")) return;
     G.each<car_>([](car_& c) { c.alpha_end_screen = 0.4; });
     game_globals& g = globals_of(G);
     rt::Instance* end = G.create_by_name("end_game_background", g.view_width / 2, g.view_height / 2, -15000);

@@ -13,7 +13,7 @@
 #include "runtime/physics/physics.h"
 #include "vehicle/car_parts.h"
 #include "vehicle/new_wheel.h"
-#include "vehicle/race_links.h"
+#include "vehicle/race_lookup.h"
 #include "vehicle/sprite_info.h"
 #include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
@@ -28,10 +28,10 @@ namespace {
 constexpr double deg = M_PI / 180;
 
 double car_scale(rt::Game& G) {
-    return field_num(G, "main_draw_garage", "scale_garage", 0.54) * globals_of(G).size_coef;
+    return race::field_num(G, "main_draw_garage", "scale_garage", 0.54) * globals_of(G).size_coef;
 }
 int garage_car(rt::Game& G) {
-    rt::Instance* gar = first_of(G, "main_draw_garage");
+    rt::Instance* gar = race::first_of(G, "main_draw_garage");
     if (gar && gar->has_field("car_num")) return static_cast<int>(gar->get("car_num").num(1));
     return save_int(globals_of(G).gameProgress, "body", "number");
 }
@@ -338,7 +338,7 @@ void truckRace_::build_panels_and_gun() {
         gun_created = 1;
     }
     part_creation_iteration += 1;
-    if (rt::Instance* hud = first_of(G, "car_destroying_indicator")) hud->set_timer(0, 1);
+    if (rt::Instance* hud = race::first_of(G, "car_destroying_indicator")) hud->set_timer(0, 1);
 }
 
 void truckRace_::paint_decal(car_parts& p, const decal& d, bool new_angle) {

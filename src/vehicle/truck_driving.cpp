@@ -11,7 +11,7 @@
 #include "runtime/physics/physics.h"
 #include "vehicle/car_damage.h"
 #include "vehicle/new_wheel.h"
-#include "vehicle/race_links.h"
+#include "vehicle/race_lookup.h"
 #include "runtime/gfx/sprites.h"
 #include "vehicle/sprite_info.h"
 #include "vehicle/truck_race.h"
@@ -94,16 +94,16 @@ void truckRace_::nitro_push() {
     rt::PhysicsWorld* w = world();
     if (!w || !w->has_body(*this)) return;
     const double r = hull_rotation();
-    rt::Instance* boost_btn = first_of(G, "race_boost_btn");
+    rt::Instance* boost_btn = race::first_of(G, "race_boost_btn");
     if (acting > 0.5 && !w->paused() && g.now_paused < 0.5) {
         double extra = 0;
-        if (num_of(boost_btn, "jerk_started") > 0.5 && num_of(boost_btn, "jerk_time_counter") > 0) {
+        if (race::num(boost_btn, "jerk_started") > 0.5 && race::num(boost_btn, "jerk_time_counter") > 0) {
             const double tilt = std::fabs(angle_difference(0, -r));
             if (tilt < 50) extra = 85 * g.coef_framerate * (1 - tilt / 100) * coef_decrease_speed * damping_speed;
         } else if (boost_btn) {
             boost_btn->set("jerk_started", 0);
         }
-        const bool flipping = field_num(G, "race_jump_btn", "show_flip_btn_counter_flip") > 0;
+        const bool flipping = race::field_num(G, "race_jump_btn", "show_flip_btn_counter_flip") > 0;
         const rt::PhysPoint v = w->velocity(*this);
         if (v.x / g.coef_framerate < max_nitro_speed && current_value_boost > 0 && wheels_touching_on_ground > 0.5 && !flipping) {
             const double P = (speed_boost * g.coef_framerate * coef_decrease_speed * coef_wheels_lost_engine_power + extra) * damping_speed;
@@ -148,7 +148,7 @@ void truckRace_::nitro_drain() {
     if (current_value_boost <= 0) {
         // The tank ran dry: the nitro button keeps the empty sound to stop it later.
         const rt::VoiceId v = sm(G).play("snd_nitro_empty");
-        set_field(G, "race_boost_btn", "sound_empty_nitro", static_cast<double>(v.value));
+        race::set_field(G, "race_boost_btn", "sound_empty_nitro", static_cast<double>(v.value));
     }
     if (fire_nitro > 0.5 && pw)
         if (rt::ParticleType* t = pw->type(flame)) {
@@ -163,9 +163,9 @@ void truckRace_::tar_ball_loads() {
     int n = 0;
     double S = 0, S_left = 0, S_right = 0;
     const double cx = globals_of(game()).car_pos_x;
-    each_of(game(), "big_black_ball", [&](rt::Instance& b) {
-        if (num_of(&b, "joint") <= 0) return;
-        const double p = num_of(&b, "progress_up");
+    race::each_of(game(), "big_black_ball", [&](rt::Instance& b) {
+        if (race::num(&b, "joint") <= 0) return;
+        const double p = race::num(&b, "progress_up");
         ++n;
         S += p;
         (b.x > cx ? S_right : S_left) += p;
@@ -201,9 +201,9 @@ void truckRace_::stuck_timer() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     rt::PhysicsWorld* w = world();
-    if (g.show_destroy_car_screen > 0.5 || field_num(G, "camera_controller", "move_by_target") < 0.5) return;
+    if (g.show_destroy_car_screen > 0.5 || race::field_num(G, "camera_controller", "move_by_target") < 0.5) return;
     if (!w || w->paused() || g.now_paused > 0.5 || start_move_to_finish_garage > 0.5) return;
-    if (exists_of(G, "reward_health_get_bg")) return;
+    if (race::exists(G, "reward_health_get_bg")) return;
     max_x_race = std::max(max_x_race, x);
     if (y > 40000 || max_x_race > x) timer_fall_game += 1;
     else timer_fall_game = 0;
@@ -232,7 +232,7 @@ void truckRace_::ground_contact() {
         block_show_touching = 0;
     }
     if (counter_not_touching_springboard > 15 && block_show_touching < 0.5) {
-        set_field(game(), "race_jump_btn", "show_flip_btn_counter", game().room_speed() * 0.8);
+        race::set_field(game(), "race_jump_btn", "show_flip_btn_counter", game().room_speed() * 0.8);
         block_show_touching = 1;
     }
 }
@@ -252,8 +252,8 @@ void truckRace_::air_time() {
     } else {
         counter_car_time_in_air += 1;
     }
-    const bool flipping = field_num(G, "race_jump_btn", "show_flip_btn_counter_flip") > 0;
-    const bool held = field_num(G, "race_gas", "mt_over") > 0.5 || field_num(G, "race_back_gas", "mt_over") > 0.5 ||
+    const bool flipping = race::field_num(G, "race_jump_btn", "show_flip_btn_counter_flip") > 0;
+    const bool held = race::field_num(G, "race_gas", "mt_over") > 0.5 || race::field_num(G, "race_back_gas", "mt_over") > 0.5 ||
                       flipping || wheels_touching_on_ground > 0.5 || g.now_paused > 0.5;
     if (!w || !w->has_body(*this)) return;
     if (held && w->active(*this)) {
@@ -283,9 +283,9 @@ void truckRace_::ramming() {
     const double limit = c == 3 ? 1 : 2;
     const double a = list_speeds[1][1] / globals_of(G).coef_framerate * multiplier_speed;
     std::vector<rt::Instance*> hit;
-    each_of(G, "obstacle", [&](rt::Instance& o) {
-        if (num_of(&o, "is_static") < 0.5 || !o.visible) return;
-        if (num_of(&o, "static_obstacle_type", -1) > limit || o.x <= x) return;
+    race::each_of(G, "obstacle", [&](rt::Instance& o) {
+        if (race::num(&o, "is_static") < 0.5 || !o.visible) return;
+        if (race::num(&o, "static_obstacle_type", -1) > limit || o.x <= x) return;
         // Its picture's height and left edge as drawn.
         const sprite_info si = sprite_info_of(G, o.sprite_index);
         const double h = si.height * std::fabs(o.image_yscale);
@@ -302,12 +302,12 @@ void truckRace_::one_way_bridges() {
     if (!w) return;
     std::vector<rt::Instance*> beams;
     for (const char* k : {"bridge_part", "static_bridge_one_part"})
-        each_of(G, k, [&](rt::Instance& b) {
-            if (num_of(&b, "dist_to_car", 1e9) < 1000) beams.push_back(&b);
+        race::each_of(G, k, [&](rt::Instance& b) {
+            if (race::num(&b, "dist_to_car", 1e9) < 1000) beams.push_back(&b);
         });
     auto crosses = [&](const ray& r, rt::Instance& b) {
-        return segments_cross(x + r.x1, y + r.y1, x + r.x0, y + r.y0, num_of(&b, "line_check_x1"), num_of(&b, "line_check_y1"),
-                              num_of(&b, "line_check_x2"), num_of(&b, "line_check_y2"));
+        return segments_cross(x + r.x1, y + r.y1, x + r.x0, y + r.y0, race::num(&b, "line_check_x1"), race::num(&b, "line_check_y1"),
+                              race::num(&b, "line_check_x2"), race::num(&b, "line_check_y2"));
     };
     for (const ray& r : lower_rays)
         for (rt::Instance* b : beams)

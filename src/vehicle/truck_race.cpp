@@ -14,7 +14,7 @@
 #include "runtime/physics/physics.h"
 #include "vehicle/car_parts.h"
 #include "vehicle/new_wheel.h"
-#include "vehicle/race_links.h"
+#include "vehicle/race_lookup.h"
 #include "vehicle/sprite_info.h"
 #include "vehicle/truck_state.h"
 #include "vehicle/truck_tuning.h"
@@ -95,7 +95,7 @@ void truckRace_::on_destroy() {
 
 void truckRace_::on_timer(int n) {
     if (n != 0) return;
-    if (rt::Instance* tg = first_of(game(), "track_generation")) {
+    if (rt::Instance* tg = race::first_of(game(), "track_generation")) {
         const rt::Value f = tg->get("finish_insatnce");
         finish_insatnce_id = rt::Ref<rt::Instance>(game().find(static_cast<rt::InstanceId>(f.num(0))));
     }
@@ -110,7 +110,7 @@ void truckRace_::on_collision(rt::Instance& other, const rt::CollisionInfo& c) {
     Super::on_collision(other, c);
     rt::Game& G = game();
     const double h = globals_of(G).health_precent;
-    if (!is_class(other, "race_new_road") || h <= 0.02 || h >= 0.2) return;
+    if (!race::is_class(other, "race_new_road") || h <= 0.02 || h >= 0.2) return;
     // Sparks under a badly damaged truck that scrapes the road the right way up.
     const double a = std::fmod(std::fabs(hull_rotation()), 360.0) + 90;
     if (G.random().integer(-100, 5) >= 1 && a > 45 && a < 135)
