@@ -1,6 +1,7 @@
 #include "core/mediation.h"
 
 #include "core/analytics.h"
+#include "core/bench_object.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/rooms.h"
@@ -93,7 +94,7 @@ void mediation::on_timer(int n) {
     game_globals& g = globals_of(G);
     switch (n) {
         case 0:  // the app-rating prompt, not while the frame-rate benchmark runs
-            if (G.count_by_name("bench_object") > 0) {
+            if (G.count<bench_object>() > 0) {
                 set_timer(0, 15);
                 break;
             }

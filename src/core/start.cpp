@@ -3,6 +3,8 @@
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/main_controller.h"
+#include "core/mediation.h"
 #include "core/particle_catalogue.h"
 #include "core/view.h"
 #include "runtime/audio/audio.h"
@@ -103,7 +105,7 @@ void start::on_user_event(int n) {
     const double fps = G.room_speed();
     if (n == 1) {
         sd(G, "start: create objects");
-        if (G.count_by_name("main_controller") == 0) {
+        if (G.count<main_controller>() == 0) {
             for (std::string_view name : persistent_objects) {
                 if (rt::Instance* inst = G.create_by_name(name, 0, 0, 0)) inst->persistent = true;
             }
@@ -115,8 +117,7 @@ void start::on_user_event(int n) {
         const double frames = (g.remote_init == 0 && start_optimize == 1) ? 3 * fps : 10;
         set_timer(0, frames);
         sd(G, "start: goto next time out = " + rt::Value::number_text(std::ceil(frames)));
-        if (G.count_by_name("mediation") == 0)
-            if (rt::Instance* m = G.create_by_name("mediation", -1000, 0, 0)) m->persistent = true;
+        if (G.count<mediation>() == 0) G.create<mediation>(-1000, 0, 0)->persistent = true;
     }
 }
 

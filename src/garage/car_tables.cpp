@@ -4,6 +4,7 @@
 #include "core/record_file.h"
 #include "runtime/data/json.h"
 #include "runtime/kernel/game.h"
+#include "track/track_generation.h"
 #include "vehicle/car_parts.h"
 #include "vehicle/race_lookup.h"
 #include "vehicle/truck_race.h"
@@ -208,7 +209,7 @@ const car_table& car_body_points(rt::Game& game, int car) {
 
 car_parts* select_random_car_part(rt::Game& game) {
     game_globals& g = globals_of(game);
-    if (race::field_num(game, "track_generation", "draw_pause_menu_spr") > 0.5) return nullptr;
+    if (race::first_num<track_generation>(game, &track_generation::draw_pause_menu_spr) > 0.5) return nullptr;
     if (truck_state_of(game).show_end_screen > 0.5) return nullptr;
     truckRace_* truck = game.first<truckRace_>();
     if (!truck) return nullptr;

@@ -4,6 +4,7 @@
 #include "track/track_generation.h"
 
 #include "core/game_globals.h"
+#include "vehicle/truck_race.h"
 
 #include <map>
 #include <memory>
@@ -85,10 +86,7 @@ void add_named_entry_makers(rt::Game& game) {
                                                          : "drone";
         rt::Instance* d = make_plain(gen, cls, m, entry_num(m, "depth"), {{"plus_x", "plus_x"}, {"plus_y", "plus_y"}});
         if (!d) return nullptr;
-        rt::Instance* truck = nullptr;
-        gen.game().each<rt::Instance>([&](rt::Instance& i) {
-            if (!truck && i.class_name() == "truckRace_") truck = &i;
-        });
+        const truckRace_* truck = gen.game().first<truckRace_>();
         d->set("id_move_beyond", truck ? static_cast<double>(truck->id()) : -1.0);
         return d;
     });

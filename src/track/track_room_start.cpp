@@ -6,6 +6,7 @@
 #include "track/level_entries.h"
 #include "track/level_pattern.h"
 #include "track/paralax_decor.h"
+#include "track/race_trash.h"
 
 #include "core/analytics.h"
 #include "core/debug_log.h"
@@ -18,6 +19,16 @@
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/physics/physics.h"
+#include "vehicle/camera_controller.h"
+#include "vehicle/car_destroying_indicator.h"
+#include "vehicle/go_to_race_btn.h"
+#include "vehicle/race_back_gas.h"
+#include "vehicle/race_boost_btn.h"
+#include "vehicle/race_jump_btn.h"
+#include "vehicle/race_pause_btn.h"
+#include "vehicle/race_shield_btn.h"
+#include "vehicle/race_shoot_btn.h"
+#include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
 
 #include <algorithm>
@@ -66,6 +77,11 @@ double bbox_left(rt::Game& game, const rt::Instance& inst) {
     if (!has_picture(game, inst)) return inst.x;
     const rt::Sprite* s = renderer_of(game)->sprites().get(inst.sprite_index);
     return inst.x + (s->bbox_left - s->xorigin) * inst.image_xscale;
+}
+
+template <class T>
+race_UI* create_once(rt::Game& game, double x, double y) {
+    return game.count<T>() > 0 ? nullptr : game.create<T>(x, y, -400);
 }
 
 rt::Instance* create_named(rt::Game& game, const char* name, double x, double y, double depth) {
@@ -164,10 +180,9 @@ void track_generation::on_create() {
     g.alpha_vinyetka = 0;
 
     // The truck and the HUD; the garage and the race start with the world paused.
-    create_named(G, "truckRace_", truck_x, truck_y, -200);
+    truckRace_* truck = G.create<truckRace_>(truck_x, truck_y, -200);
     car_part_indicator_arr = car_part_rows();
-    if (rt::Instance* hud = create_named(G, "car_destroying_indicator", g.view_width / 2, g.view_height - 64, depth))
-        hud->set("array_draw", car_part_indicator_arr);
+    G.create<car_destroying_indicator>(g.view_width / 2, g.view_height - 64, depth)->array_draw = car_part_indicator_arr;
     stop_physics(G);
 
     rt::Instance* garage = create_named(G, "main_draw_garage", -200, 0, -120);
@@ -175,20 +190,17 @@ void track_generation::on_create() {
     min_x_camera = -200;
     creating_btn(1);
 
-    create_named(G, "go_to_race_btn", 180, g.view_height - 100, -400);
+    G.create<go_to_race_btn>(180, g.view_height - 100, -400);
     create_named(G, "back_to_menu_btn", g.view_width - 75, 80, -400);
-    create_named(G, "race_pause_btn", g.view_width - 75, 80, -400);
+    G.create<race_pause_btn>(g.view_width - 75, 80, -400);
 
-    if (rt::Instance* cam = create_named(G, "camera_controller", 0, 0, -300)) {
-        rt::Instance* truck = nullptr;
-        G.each<rt::Instance>([&](rt::Instance& i) {
-            if (!truck && i.class_name() == "truckRace_") truck = &i;
-        });
-        cam->set("target_id", truck ? static_cast<double>(truck->id()) : -1.0);
+    {
+        camera_controller* cam = G.create<camera_controller>(0, 0, -300);
+        cam->target_id = truck && truck->alive() ? static_cast<double>(truck->id()) : -1.0;
         if (garage) {
             min_x_camera = bbox_left(G, *garage);
             // A garage without a picture has no edge: the wall would stand in the truck.
-            if (rt::Instance* wall = G.find(static_cast<rt::InstanceId>(cam->get("back_wall_id").num(0)));
+            if (rt::Instance* wall = G.find(static_cast<rt::InstanceId>(cam->back_wall_id));
                 wall && has_picture(G, *garage))
                 move_back_wall(*wall, min_x_camera, wall->y);
         }
@@ -282,16 +294,16 @@ void track_generation::creating_btn(double create_on_start) {
     game_globals& g = globals_of(G);
     struct button {
         int stage;
-        const char* name;
+        race_UI* (*make)(rt::Game&, double x, double y);  // null when one exists already
         double x, y, lock;
         const char* log;
     };
     const button buttons[] = {
-        {5, "race_shield_btn", g.view_width - 115, g.view_height - 280, 0, "shield btn create"},
-        {4, "race_shoot_btn", g.view_width - 95, g.view_height, 0, "ammo btn create"},
-        {3, "race_boost_btn", 280, g.view_height + 23, 1, "boost btn create"},
-        {2, "race_jump_btn", g.view_width - 235, g.view_height, 0, "jump btn create"},
-        {1, "race_back_gas", 110, g.view_height + 23, 0, "backgas btn create"},
+        {5, create_once<race_shield_btn>, g.view_width - 115, g.view_height - 280, 0, "shield btn create"},
+        {4, create_once<race_shoot_btn>, g.view_width - 95, g.view_height, 0, "ammo btn create"},
+        {3, create_once<race_boost_btn>, 280, g.view_height + 23, 1, "boost btn create"},
+        {2, create_once<race_jump_btn>, g.view_width - 235, g.view_height, 0, "jump btn create"},
+        {1, create_once<race_back_gas>, 110, g.view_height + 23, 0, "backgas btn create"},
     };
     const double s = save_num(G, "player_learning_stage");
     // Stage 5, or anything but 0 to 4, starts at the top row; 0 and 1 share the last.
@@ -302,12 +314,11 @@ void track_generation::creating_btn(double create_on_start) {
     else if (s == 0 || s == 1) first = 4;
     for (std::size_t i = first; i < std::size(buttons); ++i) {
         const button& b = buttons[i];
-        if (G.count_by_name(b.name) > 0) continue;
         if (i == 0 && save_of(G).get("body").get("number").num(1) < 3) continue;
-        if (rt::Instance* inst = create_named(G, b.name, b.x, b.y, -400)) {
-            inst->set("create_on_start", create_on_start);
-            inst->set("lock_btn", b.lock);
-        }
+        race_UI* inst = b.make(G, b.x, b.y);
+        if (!inst) continue;
+        inst->create_on_start = create_on_start;
+        inst->lock_btn = b.lock;
         sd(G, rt::Value(b.log));
     }
 }
@@ -316,7 +327,8 @@ void track_generation::on_timer(int n) {
     rt::Game& G = game();
     if (n == 0) {
         // Pieces made hidden by their own creation show from the third frame on.
-        for (const char* name : {"race_trash", "obstacle", "baks_bouncing_platform", "main_menu_shelter"})
+        G.each<race_trash>([](race_trash& t) { t.visible = true; });
+        for (const char* name : {"obstacle", "baks_bouncing_platform", "main_menu_shelter"})
             if (const rt::ClassInfo* c = G.classes().find(name))
                 G.each<rt::Instance>([c](rt::Instance& i) {
                     if (i.is_a(*c)) i.visible = true;
@@ -324,8 +336,7 @@ void track_generation::on_timer(int n) {
         set_timer(0, 1);
     } else if (n == 1) {
         // A restart skips the garage: Start is pressed for the player.
-        G.each<rt::Instance>([](rt::Instance& i) {
-            if (i.class_name() != "go_to_race_btn") return;
+        G.each<go_to_race_btn>([](go_to_race_btn& i) {
             i.set("lock_btn", 0);
             i.set("mt_over", 0);
             i.set("mt_devId_p", -1);

@@ -5,6 +5,8 @@
 #include "runtime/input/keys.h"
 #include "runtime/physics/physics.h"
 #include "track/back_wall.h"
+#include "track/paralax_decor.h"
+#include "track/track_generation.h"
 #include "vehicle/race_lookup.h"
 
 #include <algorithm>
@@ -62,10 +64,7 @@ void camera_controller::on_create() {
     // Until the garage asks for its framing, glide mode holds the view the room set up.
     move_to_position = point(g.cam0_x + g.cam0_width / 2, g.cam0_y + g.cam0_height / 2);
     shake_fade = 0.25 / g.coef_framerate;
-    if (rt::Instance* wall = G.create_by_name("back_wall", -1000, y, -100))
-        back_wall_id = static_cast<double>(wall->id());
-    else
-        G.log().once("camera:no_back_wall", rt::Log::Level::error, "race camera: no class back_wall");
+    back_wall_id = static_cast<double>(G.create<back_wall>(-1000, y, -100)->id());
 }
 
 double camera_controller::wall_x() const {
@@ -173,8 +172,8 @@ void camera_controller::on_end_step() {
     camera_width = default_camera_width * camera_zoom;
     camera_height = default_camera_height * camera_zoom;
 
-    if (rt::Instance* tg = race::first_of(G, "track_generation"))
-        if (rt::Instance* shelter = race::by_id(G, tg->get("finish_insatnce")))
+    if (const track_generation* tg = G.first<track_generation>())
+        if (const rt::Instance* shelter = tg->finish_insatnce.get())
             if (camera_x > shelter->x - camera_width + 50) {
                 camera_x = shelter->x - camera_width + 50;
                 lock_paralax = 1;
@@ -210,11 +209,11 @@ void camera_controller::publish(double old_x, double old_y) {
 void camera_controller::feed_parallax() {
     rt::Game& G = game();
     const double cx = camera_x + camera_width / 2, cy = camera_y + camera_height / 2;
-    race::each_of(G, "paralax_decor", [&](rt::Instance& p) {
-        p.set("shftx", cx);
-        p.set("shfty", cy);
-        p.set("camera_zoom_val", camera_zoom);
-        p.set("lock_paralax", lock_paralax);
+    G.each<paralax_decor>([&](paralax_decor& p) {
+        p.shftx = cx;
+        p.shfty = cy;
+        p.camera_zoom_val = camera_zoom;
+        p.lock_paralax = lock_paralax;
     });
 }
 

@@ -8,9 +8,15 @@
 #include "runtime/input/keys.h"
 #include "runtime/anim/particles.h"
 #include "runtime/physics/physics.h"
+#include "track/race_new_road.h"
+#include "track/track_generation.h"
+#include "vehicle/car_destroying_indicator.h"
 #include "vehicle/car_parts.h"
+#include "vehicle/gun_stand_in.h"
 #include "vehicle/new_wheel.h"
+#include "vehicle/race_UI.h"
 #include "vehicle/race_lookup.h"
+#include "vehicle/race_pause_btn.h"
 #include "vehicle/truck_state.h"
 #include "vehicle/truck_tuning.h"
 
@@ -156,11 +162,11 @@ void car_::landing_signal() {
 }
 
 bool car_::handles_collision_with(const rt::Instance& other) const {
-    return race::is_class(other, "GoalObj") || race::is_class(other, "race_new_road");
+    return race::is_class(other, "GoalObj") || other.is<race_new_road>();
 }
 
 void car_::on_collision(rt::Instance& other, const rt::CollisionInfo&) {
-    if (race::is_class(other, "GoalObj") || race::is_class(other, "race_new_road")) landing_signal();
+    if (race::is_class(other, "GoalObj") || other.is<race_new_road>()) landing_signal();
 }
 
 void car_::add_value_boost(double v) {
@@ -172,7 +178,7 @@ std::vector<rt::Instance*> car_::parts_and_wheels() {
     std::vector<rt::Instance*> out;
     game().each<new_wheel>([&](new_wheel& w) { out.push_back(&w); });
     game().each<car_parts>([&](car_parts& p) { out.push_back(&p); });
-    race::each_of(game(), "gun_parent", [&](rt::Instance& g) { out.push_back(&g); });
+    game().each<gun_parent>([&](rt::Instance& g) { out.push_back(&g); });
     return out;
 }
 
@@ -250,19 +256,19 @@ void car_::engine_pitch() {
 void car_::base_end_step() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
-    rt::Instance* tg = race::first_of(G, "track_generation");
-    if (tg && race::num(tg, "start_out_zoom") > 0.5 && started < 0.5) {
+    track_generation* tg = G.first<track_generation>();
+    if (tg && tg->start_out_zoom > 0.5 && started < 0.5) {
         resume_physics(G);
         if (rt::PhysicsWorld* w = world(); w && w->has_body(*this))
             w->set_velocity_x(*this, truck_tuning_of(G).start_speed * g.coef_framerate);
-        race::each_of(G, "race_UI", [](rt::Instance& b) {
-            if (race::num(&b, "to_race_btn") > 0.5 || race::is_class(b, "settings_btn")) return;
-            b.set("lock_btn", 0);
-            b.set("scale_to", b.get("need_scale"));
-            if (race::is_class(b, "race_pause_btn")) b.visible = true;
+        G.each<race_UI>([](race_UI& b) {
+            if (b.to_race_btn > 0.5 || race::is_class(b, "settings_btn")) return;
+            b.lock_btn = 0;
+            b.scale_to = b.need_scale;
+            if (b.is<race_pause_btn>()) b.visible = true;
         });
-        race::set_field(G, "car_destroying_indicator", "to_scale", 1);
-        tg->set("zoom_in_garage", 0);
+        if (car_destroying_indicator* hud = G.first<car_destroying_indicator>()) hud->to_scale = 1;
+        tg->zoom_in_garage = 0;
         started = 1;
     }
     const rt::PhysPoint v = hull_velocity();

@@ -7,7 +7,12 @@
 #include "core/sound_manager.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
+#include "track/race_shelter.h"
+#include "track/track_generation.h"
+#include "vehicle/camera_controller.h"
+#include "vehicle/car.h"
 #include "vehicle/car_damage.h"
+#include "vehicle/gun_stand_in.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_lookup.h"
 
@@ -89,7 +94,7 @@ void car_destroying_indicator::on_key_press(int key) {
     if (key == 'K' && globals_of(game()).developer_keys_on()) set_damage_car(game(), 1);
 }
 
-rt::Instance* car_destroying_indicator::gun() const { return race::first_of(game(), "gun_parent"); }
+rt::Instance* car_destroying_indicator::gun() const { return game().first<gun_parent>(); }
 
 void car_destroying_indicator::follow_view() {
     // The window was resized: stand where the race room places the HUD in the new view.
@@ -171,8 +176,8 @@ void car_destroying_indicator::region_health() {
 void car_destroying_indicator::wreck_check() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
-    rt::Instance* tg = race::first_of(G, "track_generation");
-    if (!tg || race::exists(G, "reward_health_get_bg") || race::num(tg, "zoom_in_garage", 1) > 0.5) return;
+    const track_generation* tg = G.first<track_generation>();
+    if (!tg || race::exists(G, "reward_health_get_bg") || tg->zoom_in_garage > 0.5) return;
     if (g.health_precent > 0 || g.show_destroy_car_screen > 0.5) return;
 
     for (const char* kind : {"drone", "electric_drone"})
@@ -182,7 +187,7 @@ void car_destroying_indicator::wreck_check() {
                 d.destroy();
             }
         });
-    const rt::Instance* shelter = race::by_id(G, tg->get("finish_insatnce"));
+    const rt::Instance* shelter = tg->finish_insatnce.get();
     const double finish = shelter ? std::fabs(shelter->x - g.car_pos_x) : std::numeric_limits<double>::infinity();
     double bonus = 9999999;
     race::each_of(G, "box_bonus", [&](rt::Instance& b) {
@@ -206,8 +211,8 @@ void car_destroying_indicator::clock_tick() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     if (g.show_destroy_car_screen > 0.5 || g.now_paused > 0.5) return;
-    if (race::num(race::first_of(G, "camera_controller"), "move_by_target") < 0.5) return;
-    if (race::num(race::truck_of(G), "start_move_to_finish_garage") > 0.5) return;
+    if (race::first_num<camera_controller>(G, &camera_controller::move_by_target) < 0.5) return;
+    if (race::first_num<car_>(G, &car_::start_move_to_finish_garage) > 0.5) return;
 
     if (g.track_timer_value <= 0) {
         bool offered = false;
@@ -228,7 +233,7 @@ void car_destroying_indicator::clock_tick() {
     }
     g.track_timer_value -= 1;
     if (g.track_timer_value == 6 && robot_time_show == 0) {
-        const rt::Instance* shelter = race::first_of(G, "race_shelter");
+        const rt::Instance* shelter = G.first<race_shelter>();
         if (g.local == "ru" && shelter && std::fabs(shelter->x - g.car_pos_x) > 1500)
             race::show_robot(G, "voiceover/starts_voice/" + g.local + "/time_end");
         robot_time_show = 1;

@@ -1,4 +1,5 @@
 // The HUD's pictures: the panel painted into its surface, and the GUI draw.
+#include "vehicle/car.h"
 #include "vehicle/car_destroying_indicator.h"
 
 #include "core/game_globals.h"
@@ -59,7 +60,7 @@ void car_destroying_indicator::redraw_indicator() {
 
     // Colour only from here: the drawings show where the panel already is.
     r->set_colour_write(true, true, true, false);
-    const double seconds = race::num(race::truck_of(G), "seconds_nitro_available", 3);
+    const double seconds = race::first_num<car_>(G, &car_::seconds_nitro_available, 3);
     p.sprite("spr_nitro_level", 0, nx, ny, 0.7, 0.7);
     const int sector = race_shader(*r, "shd_circle_sector");
     const int level_sprite = sprite_named(G, "spr_nitro_level");
@@ -147,7 +148,7 @@ void car_destroying_indicator::on_gui_draw() {
     game_globals& g = globals_of(G);
     painter p{G, *r};
     const int tint = g.alpha_vinyetka > 0.05
-                         ? static_cast<int>(race::num(race::truck_of(G), "color_tin_tin", 0xFFFFFF))
+                         ? static_cast<int>(race::first_num<car_>(G, &car_::color_tin_tin, 0xFFFFFF))
                          : 0xFFFFFF;
     p.sprite("spr_damage_screen_panel_new", 0, x, y, 0.7 * scale, 0.7 * scale, 0, tint);
 
@@ -248,7 +249,7 @@ void car_destroying_indicator::draw_needles(rt::Instance* gn) {
         arrow_lerped_angle += angle_difference(arrow_lerped_angle, target) * 0.4;
         p.sprite("spr_arrow_red", 0, x + 340 * 0.7 * scale, y - 50, size, size, arrow_lerped_angle);
     }
-    const double seconds = race::num(race::truck_of(G), "seconds_nitro_available", 3);
+    const double seconds = race::first_num<car_>(G, &car_::seconds_nitro_available, 3);
     const double nitro = 227 - 279 * seconds / 12 * std::clamp(g.car_boost_value, 0.0, 1.0);
     p.sprite("spr_arrow_red", 0, x - 340 * 0.7 * scale, y - 50, size, size, nitro);
 }

@@ -8,8 +8,8 @@
 #include "runtime/gfx/fonts.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/input/input.h"
+#include "vehicle/car_destroying_indicator.h"
 #include "vehicle/race_audio.h"
-#include "vehicle/race_lookup.h"
 #include "vehicle/race_pause_menu.h"
 
 void end_game_background::declare_fields(rt::Fields<end_game_background>& f) {
@@ -27,7 +27,7 @@ void end_game_background::on_timer(int n) {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     G.each<race_pause_menu_button>([](race_pause_menu_button& b) { b.destroy(); });
-    if (rt::Instance* hud = race::first_of(G, "car_destroying_indicator")) {
+    if (rt::Instance* hud = G.first<car_destroying_indicator>()) {
         rt::VoiceId tick{static_cast<std::uint32_t>(hud->get("timer_tick_sound").num(0))};
         race::stop_voice(G, tick);
     }

@@ -10,6 +10,7 @@
 #include "runtime/physics/physics.h"
 #include "track/track_generation.h"
 #include "vehicle/camera_controller.h"
+#include "vehicle/car_destroying_indicator.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_jump_btn.h"
 #include "vehicle/race_lookup.h"
@@ -86,7 +87,7 @@ void go_to_race_btn::start_race() {
     snd.now_play_loop_sound = 0;
     G.create<sheild_car>(-2000, 0, -1000);
     if (tg) tg->start_out_zoom = 1;
-    if (rt::Instance* hud = race::first_of(G, "car_destroying_indicator")) hud->set_timer(4, 20 / g.coef_framerate);
+    if (rt::Instance* hud = G.first<car_destroying_indicator>()) hud->set_timer(4, 20 / g.coef_framerate);
     if (truckRace_* truck = G.first<truckRace_>()) {
         rt::PhysicsWorld* w = truck->world();
         const rt::Instance* garage = race::first_of(G, "main_draw_garage");

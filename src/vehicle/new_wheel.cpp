@@ -7,6 +7,8 @@
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/physics/physics.h"
+#include "track/race_new_road.h"
+#include "vehicle/race_back_gas.h"
 #include "vehicle/race_lookup.h"
 #include "vehicle/sprite_info.h"
 #include "vehicle/truck_race.h"
@@ -165,7 +167,7 @@ void new_wheel::on_end_step() {
             const int car = save_int(g.gameProgress, "body", "number");
             const double damp = car == 1 ? 100 : car == 2 ? 42 : car == 3 ? 34 : car == 4 ? 30 : 39;
             w->set_linear_damping(*this, damp);
-            const bool reversing = race::field_num(G, "race_back_gas", "mt_over") > 0.5;
+            const bool reversing = race::first_num<race_back_gas>(G, &race_back_gas::mt_over) > 0.5;
             if (pw) {
                 if (rt::ParticleType* sp = pw->type(pc.pt_dirt_splatter)) {
                     sp->set_direction(reversing ? 30 : 112, reversing ? 68 : 150, 0, 0);
@@ -179,7 +181,7 @@ void new_wheel::on_end_step() {
         } else {
             w->set_linear_damping(*this, default_linear_damping);
             const double pressed = g.boost_pressed_counter;
-            rt::Instance* road = pw && pressed != 0 ? race::first_of(G, "race_new_road") : nullptr;
+            rt::Instance* road = pw && pressed != 0 ? G.first<race_new_road>() : nullptr;
             if (road && w->overlap(*this, x, y, rot, {&road->class_info()})) {
                 double n = 0.4 * c;
                 if (pressed >= 1 && pressed <= 89) n += n * 2 * (90 - pressed) / 90;  // a nitro start throws more

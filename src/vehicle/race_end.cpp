@@ -9,8 +9,11 @@
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/physics/physics.h"
+#include "vehicle/car_destroying_indicator.h"
+#include "vehicle/race_UI.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_lookup.h"
+#include "vehicle/rider_run.h"
 #include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
 
@@ -85,9 +88,9 @@ void loss(truckRace_& t) {
     if (g.car_destroy > 0.5) {
         t.draw_rider = 0;
         t.release_parts();
-        if (rt::Instance* hud = race::first_of(G, "car_destroying_indicator"))
+        if (rt::Instance* hud = G.first<car_destroying_indicator>())
             create_tween(*hud, "scale_timer", 0, 0.4);
-        G.create_by_name("rider_run", t.x + t.pos_rider[0], t.y + t.pos_rider[1], t.depth - 50);
+        G.create<rider_run>(t.x + t.pos_rider[0], t.y + t.pos_rider[1], t.depth - 50);
     } else {
         stop_physics(G);
         if (rt::Instance* e = end_screen(G)) e->set("fail_reason", "time");
@@ -117,7 +120,7 @@ void race_finish_approach(truckRace_& t) {
     if (!shelter || t.start_move_to_finish_garage > 0.5 || t.started < 0.5) return;
     const double d = shelter->x - g.car_pos_x;
     if (d >= 400) return;
-    if (rt::Instance* hud = race::first_of(G, "car_destroying_indicator")) {
+    if (rt::Instance* hud = G.first<car_destroying_indicator>()) {
         rt::VoiceId tick{static_cast<std::uint32_t>(hud->get("timer_tick_sound").num(0))};
         race::stop_voice(G, tick);
         hud->set("to_scale", 0);
@@ -127,7 +130,7 @@ void race_finish_approach(truckRace_& t) {
         w->set_velocity_x(t, vx - std::clamp(vx * d / 400, 0.0, 100.0));
     }
     t.start_move_to_finish_garage = 1;
-    race::each_of(G, "race_UI", [](rt::Instance& b) {
+    G.each<race_UI>([](rt::Instance& b) {
         if (b.get("to_race_btn").truthy() || b.class_name().find("pause") != std::string::npos) return;
         b.set("lock_btn", 1);
         b.set("scale_to", 0);

@@ -6,6 +6,7 @@
 #include "runtime/kernel/game.h"
 
 #include <string_view>
+#include <type_traits>
 
 namespace race {
 
@@ -40,12 +41,6 @@ inline rt::Instance* by_id(rt::Game& game, const rt::Value& id) {
     return n > 0 ? game.find(static_cast<rt::InstanceId>(n)) : nullptr;
 }
 
-// The player's truck (any car_), or null.
-inline rt::Instance* truck_of(rt::Game& game) {
-    rt::Instance* t = first_of(game, "car_");
-    return t ? t : first_of(game, "truckRace_");
-}
-
 // A field as a number (the fallback when the instance or the field is missing).
 inline double num(const rt::Instance* inst, std::string_view field, double fallback = 0) {
     return inst && inst->has_field(field) ? inst->get(field).num(fallback) : fallback;
@@ -54,6 +49,15 @@ inline double num(const rt::Instance* inst, std::string_view field, double fallb
 // A field of the first instance of a class, as a number (the fallback when either is missing).
 inline double field_num(rt::Game& game, std::string_view class_name, std::string_view field, double fallback = 0) {
     return num(first_of(game, class_name), field, fallback);
+}
+
+// A member of the first instance of T, as a number (the fallback when there is none). T is
+// named, not deduced: a member of a base class would otherwise pick any instance of the base.
+template <class T, class M, class Base>
+double first_num(rt::Game& game, M Base::*member, double fallback = 0) {
+    static_assert(std::is_base_of_v<Base, T>);
+    const T* t = game.first<T>();
+    return t ? static_cast<double>(t->*member) : fallback;
 }
 
 // Sets the field on the first instance of the class; nothing when there is none.

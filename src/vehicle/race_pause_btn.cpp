@@ -3,17 +3,21 @@
 #include "core/analytics.h"
 #include "core/button_sounds.h"
 #include "core/game_globals.h"
+#include "core/mediation.h"
 #include "core/rooms.h"
 #include "core/gfx_bridge.h"
 #include "core/main_controller.h"
 #include "core/mt_pool.h"
 #include "runtime/input/keys.h"
+#include "track/track_generation.h"
+#include "vehicle/car.h"
+#include "vehicle/car_destroying_indicator.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_lookup.h"
 #include "vehicle/race_pause_menu.h"
 
 bool interstitial_pending(rt::Game& game) {
-    const rt::Instance* m = race::first_of(game, "mediation");
+    const rt::Instance* m = game.first<mediation>();
     return m && m->timer_running(11);
 }
 
@@ -31,9 +35,9 @@ void race_pause_btn::on_create() {
 }
 
 void race_pause_btn::on_step() {
-    const rt::Instance* truck = race::truck_of(game());
+    const double at_finish = race::first_num<car_>(game(), &car_::finish_shelter);
     if (mt_devId_p != -1) {
-        if (race::num(truck, "finish_shelter") < 0.5) scale = ease(scale, need_scale - 0.05, 0.25);
+        if (at_finish < 0.5) scale = ease(scale, need_scale - 0.05, 0.25);
     } else {
         scale = ease(scale, scale_to, 0.25);
     }
@@ -58,7 +62,7 @@ void race_pause_btn::on_touch_released() {
 void race_pause_btn::release_handling(bool over) {
     rt::Game& G = game();
     if (over) released_over_ = true;
-    const bool refused = race::num(race::truck_of(G), "finish_shelter") > 0.5 || end_screen() ||
+    const bool refused = race::first_num<car_>(G, &car_::finish_shelter) > 0.5 || end_screen() ||
                          race::exists(G, "press_to_continue") || interstitial_pending(G);
     if (!refused && (over || event_perf > 0.5)) open_menu();
     event_perf = 0;
@@ -72,9 +76,9 @@ void race_pause_btn::open_menu() {
     G.create<race_pause_menu_again>(cx - 272.5, cy, -400);
     G.create<race_pause_menu_home_btn>(cx + 272.5, cy, -400);
     G.create<race_pause_menu_close_btn>(cx + 416, cy - 160, -400);
-    if (rt::Instance* tg = race::first_of(G, "track_generation")) tg->set("draw_pause_menu_spr", 1);
+    if (track_generation* tg = G.first<track_generation>()) tg->draw_pause_menu_spr = 1;
     visible = false;
-    if (rt::Instance* hud = race::first_of(G, "car_destroying_indicator")) hud->visible = false;
+    if (rt::Instance* hud = G.first<car_destroying_indicator>()) hud->visible = false;
     race::pause_all_sound(G);
     stop_physics(G);
     G.each<race_UI>([](race_UI& b) { b.visible = b.is_pause_menu > 0.5; });

@@ -7,8 +7,9 @@
 #include "core/gfx_bridge.h"
 #include "core/main_controller.h"
 #include "localisation/game_texts.h"
+#include "track/track_generation.h"
+#include "vehicle/car_destroying_indicator.h"
 #include "vehicle/race_audio.h"
-#include "vehicle/race_lookup.h"
 #include "vehicle/race_pause_btn.h"
 
 void race_pause_menu_button::declare_fields(rt::Fields<race_pause_menu_button>& f) {
@@ -150,10 +151,10 @@ void race_pause_menu_close_btn::on_room_end() {}
 
 void race_pause_menu_close_btn::act() {
     rt::Game& G = game();
-    if (rt::Instance* tg = race::first_of(G, "track_generation")) tg->set("draw_pause_menu_spr", 0);
+    if (track_generation* tg = G.first<track_generation>()) tg->draw_pause_menu_spr = 0;
     if (race_pause_btn* p = G.first<race_pause_btn>()) p->visible = true;
     G.each<race_pause_menu_button>([](race_pause_menu_button& b) { b.destroy(); });
-    if (rt::Instance* hud = race::first_of(G, "car_destroying_indicator")) hud->visible = true;
+    if (rt::Instance* hud = G.first<car_destroying_indicator>()) hud->visible = true;
     resume_physics(G);
     race::resume_all_sound(G);
     G.each<race_UI>([](race_UI& b) { b.visible = b.is_pause_menu < 0.5 && b.to_race_btn < 0.5; });

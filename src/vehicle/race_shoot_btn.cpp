@@ -5,6 +5,7 @@
 #include "core/main_controller.h"
 #include "core/mt_pool.h"
 #include "vehicle/button_skeleton.h"
+#include "vehicle/gun_stand_in.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_hooks.h"
 #include "vehicle/race_lookup.h"
@@ -46,7 +47,7 @@ void race_shoot_btn::on_touch_pressed() {
         race::each_of(G, "help_hand", [](rt::Instance& h) { h.destroy(); });
         race::each_of(G, "help_circle", [](rt::Instance& h) { h.set("state", "destroying"); });
     }
-    rt::Instance* gun = race::first_of(G, "gun_parent");
+    rt::Instance* gun = G.first<gun_parent>();
     if (!gun || gun->get("gun_type").num(0) == 0) return;  // the machine gun fires while held
     if (gun->get("current_ammo").num(0) <= 0 || gun->get("is_reloading").truthy()) {
         race::play_effect(G, "snd_refuse");

@@ -11,7 +11,9 @@
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/physics/physics.h"
+#include "vehicle/car_destroying_indicator.h"
 #include "vehicle/car_parts.h"
+#include "vehicle/gun_stand_in.h"
 #include "vehicle/new_wheel.h"
 #include "vehicle/race_lookup.h"
 #include "vehicle/sprite_info.h"
@@ -314,7 +316,7 @@ void truckRace_::build_panels_and_gun() {
         const double gx = hp.x + mount.x * 0.54, gy = hp.y + mount.y * 0.54;
         static const char* gun_classes[] = {"machine_gun", "rocket_gun", "electro_gun"};
         rt::Instance* gi = G.create_by_name(gun_classes[k], gx, gy, depth - 30);
-        if (!gi) gi = G.create_by_name("gun_stand_in", gx, gy, depth - 30);
+        if (!gi) gi = G.create<gun_stand_in>(gx, gy, depth - 30);
         if (gi) {
             rt::JointId joint = rt::no_joint;
             if (w && w->has_body(*gi)) {
@@ -338,7 +340,7 @@ void truckRace_::build_panels_and_gun() {
         gun_created = 1;
     }
     part_creation_iteration += 1;
-    if (rt::Instance* hud = race::first_of(G, "car_destroying_indicator")) hud->set_timer(0, 1);
+    if (rt::Instance* hud = G.first<car_destroying_indicator>()) hud->set_timer(0, 1);
 }
 
 void truckRace_::paint_decal(car_parts& p, const decal& d, bool new_angle) {

@@ -5,12 +5,17 @@
 #include "core/sound_manager.h"
 #include "runtime/audio/audio.h"
 #include "runtime/device/haptics.h"
+#include "vehicle/camera_controller.h"
 #include "vehicle/race_audio.h"
 #include "garage/upgrade_model.h"
 #include "runtime/anim/particles.h"
 #include "runtime/physics/physics.h"
 #include "vehicle/car_damage.h"
 #include "vehicle/new_wheel.h"
+#include "vehicle/race_back_gas.h"
+#include "vehicle/race_boost_btn.h"
+#include "vehicle/race_gas.h"
+#include "vehicle/race_jump_btn.h"
 #include "vehicle/race_lookup.h"
 #include "runtime/gfx/sprites.h"
 #include "vehicle/sprite_info.h"
@@ -94,7 +99,7 @@ void truckRace_::nitro_push() {
     rt::PhysicsWorld* w = world();
     if (!w || !w->has_body(*this)) return;
     const double r = hull_rotation();
-    rt::Instance* boost_btn = race::first_of(G, "race_boost_btn");
+    rt::Instance* boost_btn = G.first<race_boost_btn>();
     if (acting > 0.5 && !w->paused() && g.now_paused < 0.5) {
         double extra = 0;
         if (race::num(boost_btn, "jerk_started") > 0.5 && race::num(boost_btn, "jerk_time_counter") > 0) {
@@ -103,7 +108,7 @@ void truckRace_::nitro_push() {
         } else if (boost_btn) {
             boost_btn->set("jerk_started", 0);
         }
-        const bool flipping = race::field_num(G, "race_jump_btn", "show_flip_btn_counter_flip") > 0;
+        const bool flipping = race::first_num<race_jump_btn>(G, &race_jump_btn::show_flip_btn_counter_flip) > 0;
         const rt::PhysPoint v = w->velocity(*this);
         if (v.x / g.coef_framerate < max_nitro_speed && current_value_boost > 0 && wheels_touching_on_ground > 0.5 && !flipping) {
             const double P = (speed_boost * g.coef_framerate * coef_decrease_speed * coef_wheels_lost_engine_power + extra) * damping_speed;
@@ -148,7 +153,7 @@ void truckRace_::nitro_drain() {
     if (current_value_boost <= 0) {
         // The tank ran dry: the nitro button keeps the empty sound to stop it later.
         const rt::VoiceId v = sm(G).play("snd_nitro_empty");
-        race::set_field(G, "race_boost_btn", "sound_empty_nitro", static_cast<double>(v.value));
+        if (race_boost_btn* b = G.first<race_boost_btn>()) b->sound_empty_nitro = static_cast<double>(v.value);
     }
     if (fire_nitro > 0.5 && pw)
         if (rt::ParticleType* t = pw->type(flame)) {
@@ -201,7 +206,7 @@ void truckRace_::stuck_timer() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     rt::PhysicsWorld* w = world();
-    if (g.show_destroy_car_screen > 0.5 || race::field_num(G, "camera_controller", "move_by_target") < 0.5) return;
+    if (g.show_destroy_car_screen > 0.5 || race::first_num<camera_controller>(G, &camera_controller::move_by_target) < 0.5) return;
     if (!w || w->paused() || g.now_paused > 0.5 || start_move_to_finish_garage > 0.5) return;
     if (race::exists(G, "reward_health_get_bg")) return;
     max_x_race = std::max(max_x_race, x);
@@ -232,7 +237,7 @@ void truckRace_::ground_contact() {
         block_show_touching = 0;
     }
     if (counter_not_touching_springboard > 15 && block_show_touching < 0.5) {
-        race::set_field(game(), "race_jump_btn", "show_flip_btn_counter", game().room_speed() * 0.8);
+        if (race_jump_btn* j = game().first<race_jump_btn>()) j->show_flip_btn_counter = game().room_speed() * 0.8;
         block_show_touching = 1;
     }
 }
@@ -252,8 +257,9 @@ void truckRace_::air_time() {
     } else {
         counter_car_time_in_air += 1;
     }
-    const bool flipping = race::field_num(G, "race_jump_btn", "show_flip_btn_counter_flip") > 0;
-    const bool held = race::field_num(G, "race_gas", "mt_over") > 0.5 || race::field_num(G, "race_back_gas", "mt_over") > 0.5 ||
+    const bool flipping = race::first_num<race_jump_btn>(G, &race_jump_btn::show_flip_btn_counter_flip) > 0;
+    const bool held = race::first_num<race_gas>(G, &race_gas::mt_over) > 0.5 ||
+                      race::first_num<race_back_gas>(G, &race_back_gas::mt_over) > 0.5 ||
                       flipping || wheels_touching_on_ground > 0.5 || g.now_paused > 0.5;
     if (!w || !w->has_body(*this)) return;
     if (held && w->active(*this)) {

@@ -1,4 +1,6 @@
 #include "vehicle/truck_race.h"
+#include "track/race_new_road.h"
+#include "track/track_generation.h"
 #include "vehicle/race_end.h"
 
 #include "core/game_globals.h"
@@ -14,7 +16,6 @@
 #include "runtime/physics/physics.h"
 #include "vehicle/car_parts.h"
 #include "vehicle/new_wheel.h"
-#include "vehicle/race_lookup.h"
 #include "vehicle/sprite_info.h"
 #include "vehicle/truck_state.h"
 #include "vehicle/truck_tuning.h"
@@ -95,10 +96,7 @@ void truckRace_::on_destroy() {
 
 void truckRace_::on_timer(int n) {
     if (n != 0) return;
-    if (rt::Instance* tg = race::first_of(game(), "track_generation")) {
-        const rt::Value f = tg->get("finish_insatnce");
-        finish_insatnce_id = rt::Ref<rt::Instance>(game().find(static_cast<rt::InstanceId>(f.num(0))));
-    }
+    if (const track_generation* tg = game().first<track_generation>()) finish_insatnce_id = tg->finish_insatnce;
     set_timer(0, 35 / globals_of(game()).coef_framerate);
 }
 
@@ -110,7 +108,7 @@ void truckRace_::on_collision(rt::Instance& other, const rt::CollisionInfo& c) {
     Super::on_collision(other, c);
     rt::Game& G = game();
     const double h = globals_of(G).health_precent;
-    if (!race::is_class(other, "race_new_road") || h <= 0.02 || h >= 0.2) return;
+    if (!other.is<race_new_road>() || h <= 0.02 || h >= 0.2) return;
     // Sparks under a badly damaged truck that scrapes the road the right way up.
     const double a = std::fmod(std::fabs(hull_rotation()), 360.0) + 90;
     if (G.random().integer(-100, 5) >= 1 && a > 45 && a < 135)

@@ -1,5 +1,6 @@
 // Advertising against the scripted local service: start-up per build, interstitial pacing,
 // the reply handling, rewarded videos and the app-rating prompt.
+#include "core/bench_object.h"
 #include "core/mediation.h"
 #include "core/save_map.h"
 #include "fixture.h"
@@ -15,8 +16,13 @@ using namespace core_test;
 namespace {
 
 // The frame-rate benchmark, as far as the rating prompt cares: it exists.
-class bench_object : public rt::Instance {
-    RT_OBJECT(bench_object, rt::Instance)
+class quiet_bench : public ::bench_object {
+    RT_OBJECT(quiet_bench, ::bench_object)
+public:
+    void on_create() override {}
+    void on_destroy() override {}
+    void on_step() override {}
+    void on_gui_draw() override {}
 };
 
 // A video button as the reward screens make them: it grants on "reward" / "congrat".
@@ -286,7 +292,7 @@ TEST(Mediation, RatingPromptEveryThirdSessionAfterTheBenchmark) {
         cg.glob().gameProgress["show_comics"] = 1;
         save_setting(cg.g());
         const rt::PlatformCalls* p = cg.g().service<rt::PlatformCalls>();
-        bench_object* bench = session == 3 ? cg.g().create<bench_object>() : nullptr;
+        quiet_bench* bench = session == 3 ? cg.g().create<quiet_bench>() : nullptr;
         cg.step(40);
         EXPECT_EQ(p->rating_prompts(), 0);  // not due, or held while the benchmark runs
         if (!bench) continue;

@@ -33,7 +33,7 @@ TEST(BackWall, AReversingTruckStopsAtItAndStaysInTheWorld) {
             t.step();
             move_back_wall(*wall, wall_x, 300);
         }
-        t.first<truck_test::race_back_gas>()->mt_over = 1;  // brake, then reverse
+        t.first<truck_test::brake_pedal>()->mt_over = 1;  // brake, then reverse
         double leftmost = 1e9;
         for (int i = 0; i < 150; ++i) {
             t.step();

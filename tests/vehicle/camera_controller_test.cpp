@@ -88,10 +88,10 @@ TEST_F(Camera, PausedGameFreezesTheZoomButNotThePosition) {
 }
 
 TEST_F(Camera, FinishHoldsTheRightEdgeAndLocksTheParallax) {
-    auto* tg = rg.game.create<track_generation>();
-    auto* shelter = rg.game.create<race_shelter>(2000, 300);
-    tg->set("finish_insatnce", static_cast<double>(shelter->id()));
-    auto* decor = rg.game.create<paralax_decor>();
+    auto* tg = rg.game.create<quiet_generation>();
+    auto* shelter = rg.game.create<quiet_shelter>(2000, 300);
+    tg->finish_insatnce = shelter;
+    auto* decor = rg.game.create<quiet_decor>();
     follow();
     world->set_position(*truck, 5000, 300);
     drive(0, 200);

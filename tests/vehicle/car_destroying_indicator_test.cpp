@@ -1,6 +1,7 @@
 #include "race_fixture.h"
 
 #include "vehicle/camera_controller.h"
+#include "vehicle/car.h"
 #include "vehicle/car_destroying_indicator.h"
 #include "vehicle/gun_stand_in.h"
 
@@ -20,9 +21,16 @@ class box_bonus : public rt::Instance {
 class drone : public rt::Instance {
     RT_OBJECT(drone, rt::Instance)
 };
-// The truck's fields that the HUD reads.
-class car_ : public rt::Instance {
-    RT_OBJECT(car_, rt::Instance)
+// The truck's fields that the HUD reads, without the truck's own behaviour.
+class quiet_truck : public ::car_ {
+    RT_OBJECT(quiet_truck, ::car_)
+public:
+    void on_create() override {}
+    void on_destroy() override {}
+    void on_step() override {}
+    void on_end_step() override {}
+    bool handles_collision_with(const rt::Instance&) const override { return false; }
+    void on_room_end() override {}
 };
 class panel : public rt::Instance {
     RT_OBJECT(panel, rt::Instance)
@@ -43,9 +51,9 @@ struct Hud : ::testing::Test {
                          +[](rt::ClassRegistry& c) { c.add<reward_health_get_bg>(); },
                          +[](rt::ClassRegistry& c) { c.add<test_gun>(); }})
             add(rg.game.classes());
-        tg = rg.game.create<track_generation>();
+        tg = rg.game.create<quiet_generation>();
         tg->set("zoom_in_garage", 0);
-        truck = rg.game.create<car_>(0, 300);
+        truck = rg.game.create<quiet_truck>(0, 300);
         cam = rg.game.create<camera_controller>();
         cam->move_by_target = 1;
         hud = rg.game.create<car_destroying_indicator>(640, 656);
@@ -129,8 +137,8 @@ TEST_F(Hud, WreckOpensTheRepairOfferOrLosesFarFromHelp) {
     const Case cases[] = {
         {3, 5000, true}, {3, 3000, false}, {3, -900, false}, {3, -1200, true}, {4, 0, false}, {3, 0, true},
     };
-    auto* shelter = rg.game.create<race_shelter>(20000, 300);
-    tg->set("finish_insatnce", static_cast<double>(shelter->id()));
+    auto* shelter = rg.game.create<quiet_shelter>(20000, 300);
+    tg->finish_insatnce = shelter;
     for (const Case& c : cases) {
         rg.glob().track_timer_value = c.timer;
         rg.glob().show_destroy_car_screen = 0;

@@ -10,6 +10,9 @@
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
 #include "track/back_wall.h"
+#include "track/paralax_decor.h"
+#include "track/race_shelter.h"
+#include "track/track_generation.h"
 #include "vehicle/registration.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +23,32 @@
 
 namespace race_test {
 
-// Objects of other parts of the game, reduced to the fields the race controls read.
-class track_generation : public rt::Instance {
-    RT_OBJECT(track_generation, rt::Instance)
+// Objects of other parts of the game without their own behaviour: the race controls only read
+// and write their fields.
+class quiet_generation : public ::track_generation {
+    RT_OBJECT(quiet_generation, ::track_generation)
+public:
+    void on_create() override {}
+    void on_step() override {}
+    void on_timer(int) override {}
+    void on_user_event(int) override {}
+    void on_room_end() override {}
 };
-class race_shelter : public rt::Instance {
-    RT_OBJECT(race_shelter, rt::Instance)
+class quiet_shelter : public ::race_shelter {
+    RT_OBJECT(quiet_shelter, ::race_shelter)
+public:
+    void on_create() override {}
+    void on_timer(int) override {}
+    void on_step() override {}
+    void on_draw_end() override {}
+    void on_room_end() override {}
 };
-class paralax_decor : public rt::Instance {
-    RT_OBJECT(paralax_decor, rt::Instance)
+class quiet_decor : public ::paralax_decor {
+    RT_OBJECT(quiet_decor, ::paralax_decor)
+public:
+    void on_create() override {}
+    void on_timer(int) override {}
+    void on_draw() override {}
 };
 // A body that moves by the velocity the test gives it.
 class test_body : public rt::Instance {
@@ -59,9 +79,9 @@ struct RaceGame {
         register_vehicle(game);
         rt::ClassRegistry& c = game.classes();
         c.add<::back_wall>();
-        c.add<track_generation>();
-        c.add<race_shelter>();
-        c.add<paralax_decor>();
+        c.add<quiet_generation>();
+        c.add<quiet_shelter>();
+        c.add<quiet_decor>();
         c.add<test_body>();
         game.set_room_speed(30);
         game_globals& g = glob();

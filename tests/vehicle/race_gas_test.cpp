@@ -31,7 +31,7 @@ struct Pedal {
         t->step();
         t->start_press();
         // The fixture's brake pedal would drive the motors too.
-        t->first<truck_test::race_back_gas>()->destroy();
+        t->first<truck_test::brake_pedal>()->destroy();
         gas = t->G().create<race_gas>(200, 650, -400);
         gas->lock_btn = 0;  // as the race start does
         settle();

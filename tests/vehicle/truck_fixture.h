@@ -1,5 +1,5 @@
-// A race room of our own for the truck: a flat test road, stand-ins for the race-room
-// controller, the garage, the camera and the brake pedal, the recording renderer with the
+// A race room of our own for the truck: a flat test road, quiet forms of the race-room
+// controller, the camera and the brake pedal, a stand-in garage, the recording renderer with the
 // bundle's sprites, and a Start press that builds the truck as the garage's button does.
 #pragma once
 
@@ -16,6 +16,10 @@
 #include "runtime/gfx/recording_renderer.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
+#include "track/race_new_road.h"
+#include "track/track_generation.h"
+#include "vehicle/camera_controller.h"
+#include "vehicle/race_back_gas.h"
 #include "vehicle/car_parts.h"
 #include "vehicle/new_wheel.h"
 #include "vehicle/truck_race.h"
@@ -32,8 +36,8 @@
 namespace truck_test {
 
 // The road: one long flat box in the ground group, its top at y = top.
-class race_new_road : public rt::Instance {
-    RT_OBJECT(race_new_road, rt::Instance)
+class flat_road : public ::race_new_road {
+    RT_OBJECT(flat_road, ::race_new_road)
 public:
     double top = 400, left = -3000, right = 30000;
     void build() {
@@ -45,19 +49,22 @@ public:
         d.group = 1;
         w->bind_fixture(*this, d);
     }
+    void on_create() override {}
+    void on_timer(int) override {}
     void on_draw() override {}
+    void on_destroy() override {}
+    void on_room_end() override {}
 };
 
-class track_generation : public rt::Instance {
-    RT_OBJECT(track_generation, rt::Instance)
+// The race-room controller's fields without its set-up.
+class quiet_generation : public ::track_generation {
+    RT_OBJECT(quiet_generation, ::track_generation)
 public:
-    double start_out_zoom = 0, zoom_in_garage = 1, finish_insatnce = 0, draw_pause_menu_spr = 0;
-    static void declare_fields(rt::Fields<track_generation>& f) {
-        f.add("start_out_zoom", &track_generation::start_out_zoom);
-        f.add("zoom_in_garage", &track_generation::zoom_in_garage);
-        f.add("finish_insatnce", &track_generation::finish_insatnce);
-        f.add("draw_pause_menu_spr", &track_generation::draw_pause_menu_spr);
-    }
+    void on_create() override {}
+    void on_step() override {}
+    void on_timer(int) override {}
+    void on_user_event(int) override {}
+    void on_room_end() override {}
 };
 
 class main_draw_garage : public rt::Instance {
@@ -70,21 +77,24 @@ public:
     }
 };
 
-class camera_controller : public rt::Instance {
-    RT_OBJECT(camera_controller, rt::Instance)
+// The camera's fields; the view stays where the test puts it.
+class still_camera : public ::camera_controller {
+    RT_OBJECT(still_camera, ::camera_controller)
 public:
-    double move_by_target = 0;
-    static void declare_fields(rt::Fields<camera_controller>& f) {
-        f.add("move_by_target", &camera_controller::move_by_target);
-    }
+    void on_create() override {}
+    void on_end_step() override {}
+    void on_key_press(int) override {}
 };
 
-// What the brake pedal does to the truck each frame; `held` stands for a finger on it.
-class race_back_gas : public rt::Instance {
-    RT_OBJECT(race_back_gas, rt::Instance)
+// What the brake pedal does to the truck each frame; `mt_over` stands for a finger on it.
+class brake_pedal : public ::race_back_gas {
+    RT_OBJECT(brake_pedal, ::race_back_gas)
 public:
-    double mt_over = 0;
-    static void declare_fields(rt::Fields<race_back_gas>& f) { f.add("mt_over", &race_back_gas::mt_over); }
+    void on_create() override {}
+    void on_timer(int) override {}
+    void on_touch_pressed() override {}
+    void on_touch_released_over() override {}
+    void on_gui_draw() override {}
     void on_step() override {
         if (truckRace_* t = game().first<truckRace_>(); t && t->started > 0.5) t->pedal_motors(mt_over > 0.5);
     }
@@ -164,11 +174,11 @@ struct TruckGame {
         room.height = 805;
         room.creation_code = [def](rt::Game& G) {
             rt::physics_world_create(G);
-            G.create<race_new_road>(0, 0, 0)->build();
-            G.create<track_generation>();
+            G.create<flat_road>(0, 0, 0)->build();
+            G.create<quiet_generation>();
             G.create<main_draw_garage>(-200, 0, -120)->car_num = def.car;
-            G.create<camera_controller>();
-            G.create<race_back_gas>();
+            G.create<still_camera>();
+            G.create<brake_pedal>();
         };
         game->add_room(room);
         if (def.before_start) def.before_start(*game);
@@ -187,14 +197,14 @@ struct TruckGame {
     // The Start press as far as the truck relies on it.
     void start_press(double px = -200, double py = 280) {
         g().numeric_health_value = 1000;
-        first<track_generation>()->start_out_zoom = 1;
+        first<::track_generation>()->start_out_zoom = 1;
         world().set_position(*truck, px, py);
         truck->user_event(1);
         truck->user_event(2);
         truck->user_event(3);
         truck->user_event(10);
         truck->motor_speed = world().velocity(*truck).x;
-        first<camera_controller>()->move_by_target = 1;
+        first<::camera_controller>()->move_by_target = 1;
     }
     template <class T>
     T* first() { return game->first<T>(); }

@@ -167,7 +167,7 @@ TEST(TruckDriving, DrivesToTheFinishByItselfAndABrakeStopsIt) {
     EXPECT_EQ(t.g().health_precent, 1);
     EXPECT_GT(t.truck->x, t.first<new_wheel>()->x - 400);  // the wheels came along
     // Brake: the truck stops, then reverses.
-    t.first<race_back_gas>()->mt_over = 1;
+    t.first<brake_pedal>()->mt_over = 1;
     int stop = 0;
     while (t.world().velocity(*t.truck).x > 0.05 && stop < 600) {
         t.step();
