@@ -10,10 +10,9 @@
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
 #include "track/back_wall.h"
-#include "track/paralax_decor.h"
-#include "track/race_shelter.h"
-#include "track/track_generation.h"
 #include "vehicle/registration.h"
+
+#include "quiet_objects.h"
 
 #include <gtest/gtest.h>
 
@@ -23,33 +22,6 @@
 
 namespace race_test {
 
-// Objects of other parts of the game without their own behaviour: the race controls only read
-// and write their fields.
-class quiet_generation : public ::track_generation {
-    RT_OBJECT(quiet_generation, ::track_generation)
-public:
-    void on_create() override {}
-    void on_step() override {}
-    void on_timer(int) override {}
-    void on_user_event(int) override {}
-    void on_room_end() override {}
-};
-class quiet_shelter : public ::race_shelter {
-    RT_OBJECT(quiet_shelter, ::race_shelter)
-public:
-    void on_create() override {}
-    void on_timer(int) override {}
-    void on_step() override {}
-    void on_draw_end() override {}
-    void on_room_end() override {}
-};
-class quiet_decor : public ::paralax_decor {
-    RT_OBJECT(quiet_decor, ::paralax_decor)
-public:
-    void on_create() override {}
-    void on_timer(int) override {}
-    void on_draw() override {}
-};
 // A body that moves by the velocity the test gives it.
 class test_body : public rt::Instance {
     RT_OBJECT(test_body, rt::Instance)

@@ -17,7 +17,6 @@
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
 #include "track/race_new_road.h"
-#include "track/track_generation.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/race_back_gas.h"
 #include "vehicle/car_parts.h"
@@ -25,6 +24,8 @@
 #include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
 #include "vehicle/registration.h"
+
+#include "quiet_objects.h"
 
 
 #include <filesystem>
@@ -53,17 +54,6 @@ public:
     void on_timer(int) override {}
     void on_draw() override {}
     void on_destroy() override {}
-    void on_room_end() override {}
-};
-
-// The race-room controller's fields without its set-up.
-class quiet_generation : public ::track_generation {
-    RT_OBJECT(quiet_generation, ::track_generation)
-public:
-    void on_create() override {}
-    void on_step() override {}
-    void on_timer(int) override {}
-    void on_user_event(int) override {}
     void on_room_end() override {}
 };
 
