@@ -120,7 +120,7 @@ std::vector<double> car_destroying_indicator::panel_values() const {
     v.push_back(g ? static_cast<double>(g->id()) : -1);
     for (const char* field : {"gun_type", "current_ammo", "max_ammo", "burst_shoot_n", "all_bullets", "level_gun"})
         v.push_back(race::num(g, field, -1));
-    v.push_back(race::num(race::truck_of(G), "seconds_nitro_available", 3));
+    v.push_back(race::first_num<car_>(G, &car_::seconds_nitro_available, 3));
     v.push_back(G.room_speed());  // the electro-gun's gauge counts in frames
     v.insert(v.end(), list_health.begin(), list_health.end());
     return v;
