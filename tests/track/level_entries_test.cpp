@@ -138,26 +138,27 @@ TEST(LevelEntries, AbsurdNumbersRefuseTheLevel) {
     const std::string road = R"("roads":[[0,[[0,500],[640,500]],1,10]])";
     const struct {
         std::string text;
-        const char* where;
+        const char* kind;
+        int index;  // -1: the kind itself
     } cases[] = {
-        {R"({"finish":[[9000,400,50]],"roads":[[0,[[0,1e9],[640,500]],1,10]]})", "roads[0]"},
-        {R"({"finish":[[9000,400,50]],"roads":[[0,[[0,500],[6.4e302,500]],1,10]]})", "roads[0]"},
-        {R"({"finish":[[1e308,400,50]],)" + road + "}", "finish[0]"},
-        {R"({"finish":[[-1000,400,50]],)" + road + "}", "finish[0]"},
-        {R"({"finish":[[9000,400,50]],"track_timer":1e308,)" + road + "}", "track_timer"},
-        {R"({"finish":[[9000,400,50]],"cliff":[[-2147483649,0,1,0]],)" + road + "}", "cliff[0]"},
-        {R"({"finish":[[9000,400,50]],"cliff":[[500,-1e308,1,0]],)" + road + "}", "cliff[0]"},
-        {R"({"finish":[[9000,400,50]],"bridges":[[5,6,1,0,[[1,1e300]]]],)" + road + "}", "bridges[0]"},
+        {R"({"finish":[[9000,400,50]],"roads":[[0,[[0,1e9],[640,500]],1,10]]})", "roads", 0},
+        {R"({"finish":[[9000,400,50]],"roads":[[0,[[0,500],[6.4e302,500]],1,10]]})", "roads", 0},
+        {R"({"finish":[[1e308,400,50]],)" + road + "}", "finish", 0},
+        {R"({"finish":[[-1000,400,50]],)" + road + "}", "finish", 0},
+        {R"({"finish":[[9000,400,50]],"track_timer":1e308,)" + road + "}", "track_timer", -1},
+        {R"({"finish":[[9000,400,50]],"cliff":[[-2147483649,0,1,0]],)" + road + "}", "cliff", 0},
+        {R"({"finish":[[9000,400,50]],"cliff":[[500,-1e308,1,0]],)" + road + "}", "cliff", 0},
+        {R"({"finish":[[9000,400,50]],"bridges":[[5,6,1,0,[[1,1e300]]]],)" + road + "}", "bridges", 0},
         // Within the limits point by point, but a path thousands of km long.
         {R"({"finish":[[9000,400,50]],"roads":[[0,[[0,-900000],[1,900000],[2,-900000],[3,900000]],1,10]]})",
-         "roads[0]"},
+         "roads", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         int refused = 0;
         for (const level_problem& p : check_level(json(c.text))) {
-            std::string where = p.kind + (p.index >= 0 ? "[" + std::to_string(p.index) + "]" : "");
-            EXPECT_EQ(where, c.where) << p.message;
+            EXPECT_EQ(p.kind, c.kind) << p.message;
+            EXPECT_EQ(p.index, c.index) << p.message;
             refused += p.refused;
         }
         EXPECT_EQ(refused, 1);
