@@ -1,86 +1,198 @@
 // The whole frame of a level-1 race at 60 frames per second (update and draw, offscreen
-// OpenGL, the real game's set-up), against the physics step alone on the same race, measured
-// in the same run. The race is started from the garage with a tap on Start.
-//   build/bench/bench_race_frame [FRAMES]
+// OpenGL, the real game's set-up, the display picture made as for a window), at 1280 x 720
+// and 1920 x 1080: its process CPU time and wall time per frame (median and 99th percentile,
+// also as shares of the 16.7 ms budget), then the cost view's split by pass over further
+// frames, and the physics step alone on the same race as the baseline of the same run.
+// The machine's load is printed before and after: other work on the machine inflates wall
+// times much more than CPU times. The race is started from the garage with a tap on Start.
+//   build/bench/bench_race_frame [FRAMES] [WxH...]
 #include "app/graphics_setup.h"
 #include "app/options.h"
 #include "app/platform_setup.h"
 #include "core/game_globals.h"
 #include "app/game_setup.h"
+#include "runtime/gfx/gl_renderer.h"
+#include "runtime/gfx/graphics.h"
 #include "runtime/kernel/game.h"
-#include "runtime/physics/world.h"
 #include "runtime/physics/physics.h"
+#include "runtime/physics/world.h"
 #include "vehicle/truck_race.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-template <class F>
-std::vector<double> time_frames(int n, F&& f) {
-    std::vector<double> ms;
-    ms.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms;
+constexpr double budget_ms = 1000.0 / 60;
+
+double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
+double wall_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Samples {
+    std::vector<double> cpu, wall;
+    void sort() {
+        std::sort(cpu.begin(), cpu.end());
+        std::sort(wall.begin(), wall.end());
+    }
+};
+
 double pct(const std::vector<double>& v, double p) { return v[static_cast<std::size_t>(p * (v.size() - 1))]; }
+
+std::string load() {
+    std::ifstream f("/proc/loadavg");
+    double a = 0, b = 0, c = 0;
+    f >> a >> b >> c;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f on %u cores", a, b, c, std::max(1u, std::thread::hardware_concurrency()));
+    return buf;
+}
+
+struct Race {
+    rt::Game game;
+    bool ok = false;
+    Race(int w, int h, const fs::path& dir) {
+        std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        const std::vector<std::string> args = {"--headless", "--room", "0", "--level", "1", "--size", size,
+                                               "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
+                                               "--input", (dir / "input.txt").string()};
+        app::ParseResult parsed = app::parse_options(args);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "bench: %s\n", parsed.error.c_str());
+            return;
+        }
+        game.log().set_sink([](rt::Log::Level, std::string_view) {});
+        game.clock().set_simulated(true);
+        game.random().fix_seed(1);
+        if (!app::attach_platform(game, parsed.options) || !app::attach_graphics(game, parsed.options)) return;
+        // The display picture is made every frame, as for a window.
+        if (rt::Graphics* gfx = game.service<rt::Graphics>()) gfx->headless = false;
+        game.start(setup_game(game, parsed.options));
+        // Into the race: the room, the Start tap, the race start and a second of driving.
+        for (int i = 0; i < 2000; ++i) {
+            game.step_frame();
+            const truckRace_* t = game.first<truckRace_>();
+            if (game.room() == rm_race_2 && t && t->started > 0.5 && game.frame() > 120) break;
+        }
+        const truckRace_* truck = game.first<truckRace_>();
+        ok = truck && truck->started >= 0.5 && rt::physics_world(game);
+        if (!ok) std::fprintf(stderr, "bench: the race did not start\n");
+    }
+};
+
+bool run_size(int w, int h, int frames, const fs::path& dir) {
+    Race race(w, h, dir);
+    if (!race.ok) return false;
+    rt::Game& game = race.game;
+    rt::Graphics& gfx = *game.service<rt::Graphics>();
+    auto* glr = dynamic_cast<rt::GlRenderer*>(&gfx.renderer());
+    if (!glr) {
+        std::fprintf(stderr, "bench: no OpenGL\n");
+        return false;
+    }
+    rt::GlRenderer& gl = *glr;
+    Samples whole;
+    for (int i = 0; i < frames; ++i) {
+        const double c0 = cpu_ms(), w0 = wall_ms();
+        game.step_frame();
+        gl.finish();  // the driver may still be drawing the frame
+        whole.cpu.push_back(cpu_ms() - c0);
+        whole.wall.push_back(wall_ms() - w0);
+    }
+    whole.sort();
+    // The split: each pass waits for the driver, so these frames are not the ones timed above.
+    const int split_frames = std::max(30, frames / 4);
+    gfx.set_pass_timing(game, true, false);
+    std::map<std::string, rt::PassCost> sum;
+    std::vector<std::string> order;
+    for (int i = 0; i < split_frames; ++i) {
+        game.step_frame();
+        for (const rt::PassCost& c : gfx.renderer().pass_costs()) {
+            auto [it, fresh] = sum.try_emplace(c.name, rt::PassCost{c.name, 0, 0, 0, 0});
+            if (fresh) order.push_back(c.name);
+            it->second.cpu_ms += c.cpu_ms;
+            it->second.wall_ms += c.wall_ms;
+            it->second.gpu_ms += std::max(0.0, c.gpu_ms);
+            it->second.draw_calls += c.draw_calls;
+        }
+    }
+    gfx.set_pass_timing(game, false, false);
+    rt::PhysicsWorld* world = rt::physics_world(game);
+    std::vector<double> physics;
+    for (int i = 0; i < frames; ++i) {
+        const double c0 = cpu_ms();
+        world->advance(1.0 / game.room_speed());
+        physics.push_back(cpu_ms() - c0);
+    }
+    std::sort(physics.begin(), physics.end());
+
+    std::printf("\n%dx%d, %d frames (truck at x %.0f), load %s\n", w, h, frames, globals_of(game).car_pos_x,
+                load().c_str());
+    std::printf("  whole frame CPU:  median %7.2f ms (%5.1f%% of 16.7 ms), p99 %7.2f ms (%5.1f%%)\n",
+                pct(whole.cpu, 0.5), pct(whole.cpu, 0.5) / budget_ms * 100, pct(whole.cpu, 0.99),
+                pct(whole.cpu, 0.99) / budget_ms * 100);
+    std::printf("  whole frame wall: median %7.2f ms (%5.1f%% of 16.7 ms), p99 %7.2f ms (%5.1f%%)\n",
+                pct(whole.wall, 0.5), pct(whole.wall, 0.5) / budget_ms * 100, pct(whole.wall, 0.99),
+                pct(whole.wall, 0.99) / budget_ms * 100);
+    std::printf("  physics step CPU: median %7.3f ms; whole frame / physics %.0fx\n", pct(physics, 0.5),
+                pct(whole.cpu, 0.5) / std::max(1e-6, pct(physics, 0.5)));
+    double total = 0;
+    for (const auto& [name, c] : sum) total += c.cpu_ms;
+    std::printf("  split by pass over %d frames (mean per frame; CPU of the draw and its finish, all threads):\n",
+                split_frames);
+    std::printf("    %9s %7s %7s %9s %6s  %s\n", "CPU ms", "share", "budget", "GPU ms", "draws", "pass");
+    std::sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
+        return sum[a].cpu_ms > sum[b].cpu_ms;
+    });
+    const double n = split_frames;
+    for (const std::string& name : order) {
+        const rt::PassCost& c = sum[name];
+        if (c.cpu_ms / n < 0.005) continue;
+        std::printf("    %9.2f %6.1f%% %6.1f%% %9.2f %6.1f  %s\n", c.cpu_ms / n, c.cpu_ms / total * 100,
+                    c.cpu_ms / n / budget_ms * 100, c.gpu_ms / n, c.draw_calls / n, name.c_str());
+    }
+    std::printf("    %9.2f %6.1f%% %6.1f%%                   all passes\n", total / n, 100.0, total / n / budget_ms * 100);
+    return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 600;
-    const fs::path dir = fs::temp_directory_path() / ("bench_race_frame_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "save");
-    std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
-    const std::vector<std::string> args = {"--headless", "--room", "0", "--level", "1", "--size", "1280x720",
-                                           "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
-                                           "--input", (dir / "input.txt").string()};
-    app::ParseResult parsed = app::parse_options(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "bench: %s\n", parsed.error.c_str());
-        return 2;
+    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 300;
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 2; i < argc; ++i) {
+        int w = 0, h = 0;
+        if (std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes.emplace_back(w, h);
     }
-    rt::Game game;
-    game.log().set_sink([](rt::Log::Level, std::string_view) {});
-    game.clock().set_simulated(true);
-    game.random().fix_seed(1);
-    if (!app::attach_platform(game, parsed.options) || !app::attach_graphics(game, parsed.options)) return 2;
-    game.start(setup_game(game, parsed.options));
-    // Into the race: the room, the Start tap, the race start and a second of driving.
-    for (int i = 0; i < 2000; ++i) {
-        game.step_frame();
-        const truckRace_* t = game.first<truckRace_>();
-        if (game.room() == rm_race_2 && t && t->started > 0.5 && game.frame() > 120) break;
+    if (sizes.empty()) sizes = {{1280, 720}, {1920, 1080}};
+    std::printf("level 1 race at 60 fps; load at the start %s\n", load().c_str());
+    int status = 0;
+    for (auto [w, h] : sizes) {
+        const fs::path dir = fs::temp_directory_path() / ("bench_race_frame_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "save");
+        if (!run_size(w, h, frames, dir)) status = 1;
+        fs::remove_all(dir);
     }
-    const truckRace_* truck = game.first<truckRace_>();
-    rt::PhysicsWorld* world = rt::physics_world(game);
-    if (!truck || truck->started < 0.5 || !world) {
-        std::fprintf(stderr, "bench: the race did not start\n");
-        return 1;
-    }
-    const double fps = game.room_speed();
-    auto whole = time_frames(frames, [&] { game.step_frame(); });
-    const double x_end = globals_of(game).car_pos_x;
-    auto physics = time_frames(frames, [&] { world->advance(1.0 / fps); });
-    std::printf("level 1 race at %.0f fps, %d frames each (truck at x %.0f)\n", fps, frames, x_end);
-    std::printf("whole frame:  median %.3f ms, p99 %.3f ms\n", pct(whole, 0.5), pct(whole, 0.99));
-    std::printf("physics step: median %.3f ms, p99 %.3f ms\n", pct(physics, 0.5), pct(physics, 0.99));
-    std::printf("ratio whole / physics: median %.2fx, p99 %.2fx\n", pct(whole, 0.5) / pct(physics, 0.5),
-                pct(whole, 0.99) / pct(physics, 0.99));
-    fs::remove_all(dir);
-    return 0;
+    std::printf("\nload at the end %s\n", load().c_str());
+    return status;
 }

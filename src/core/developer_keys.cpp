@@ -107,6 +107,9 @@ void developer_keys(rt::Game& game) {
     if (pressed('D') && held(vk::rshift)) toggle(g.debug);
     if (pressed('D') && held(vk::control)) toggle_save_key(g, "debug_mode_enable");
     if (pressed(vk::f1 + 1)) log_instance_counts(game);
+    if (pressed(vk::f1 + 5))
+        if (rt::Graphics* gfx = game.service<rt::Graphics>())
+            gfx->set_pass_timing(game, !gfx->pass_costs_shown(), true);
     if (pressed(vk::f1 + 3)) game.goto_room(6);
     if (pressed(vk::f1 + 6)) game.goto_room(1);
     if (pressed(vk::f1 + 7)) game.goto_room(2);

@@ -244,4 +244,9 @@ std::vector<PlacedGlyph> Fonts::layout(const TextDraw& d) const {
     return out;
 }
 
+void Fonts::release_pixels(int font) {
+    if (font < 0 || font >= count()) return;
+    std::vector<std::uint8_t>().swap(fonts_[static_cast<std::size_t>(font)].image.pixels);
+}
+
 }  // namespace rt

@@ -49,6 +49,8 @@ public:
     int add(Font font);
     int find(std::string_view name) const;
     const Font* get(int font) const;
+    // Frees a font's page pixels once a renderer holds them; its size stays for the layout.
+    void release_pixels(int font);
     int count() const { return static_cast<int>(fonts_.size()); }
 
     // Lines of the text after wrapping at spaces to `wrap_width` (-1: only at newlines).

@@ -167,6 +167,7 @@ GlRenderer::~GlRenderer() {
         glDeleteTextures(1, &g.white);
         glDeleteBuffers(1, &g.vbo);
         glDeleteVertexArrays(1, &g.vao);
+        if (pass_query_) glDeleteQueries(1, &pass_query_);
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
     if (window_) SDL_DestroyWindow(window_);
@@ -252,6 +253,7 @@ void GlRenderer::set_gui_size(double width, double height) {
 
 void GlRenderer::enter_target(unsigned fbo, int w, int h, double x0, double y0, double x1, double y1,
                               double angle) {
+    pass_switch(fbo, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
     gl_->projection = ortho(x0, y0, x1, y1, angle);
@@ -276,6 +278,7 @@ void GlRenderer::bind_target() {
 
 void GlRenderer::begin_world(const View& view) {
     flush();
+    if (timing_) pass_label_ = "clear";
     view_ = view;
     phase_ = Phase::world;
     targets_.clear();
@@ -289,6 +292,7 @@ void GlRenderer::begin_world(const View& view) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    pass_cleared_ = true;
     set_colour_write(true, true, true, true);
 }
 
@@ -311,17 +315,22 @@ void GlRenderer::begin_gui() {
         return;
     }
     // The world picture fills the display; the GUI is drawn over it.
+    if (timing_) pass_label_ = "compose";
     enter_target(g.display.fbo, g.display.width, g.display.height, 0, 0, g.display.width, g.display.height, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const GlSurface& app = g.surfaces[0];
+    if (!app.alive) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        pass_cleared_ = true;
+    }
     const int saved_shader = shader_;
     const BlendMode saved_blend = blend_;
     const bool saved_blending = blending_;
     shader_ = -1;
     blending_ = false;
     apply_blend();
-    const GlSurface& app = g.surfaces[0];
+    // Unblended over the whole display, so no clear is needed under it.
     if (app.alive) {
         const double px[4] = {0, double(g.display.width), double(g.display.width), 0};
         const double py[4] = {0, 0, double(g.display.height), double(g.display.height)};
@@ -352,6 +361,10 @@ void GlRenderer::present() {
     if (window_ && !hidden_) {  // a hidden window shows nothing: the display picture is enough
         int ww = 0, wh = 0;
         SDL_GL_GetDrawableSize(window_, &ww, &wh);
+        if (timing_) {
+            pass_label_ = "present";
+            pass_switch(0, ww, wh);
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.display.fbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         // Rows are stored top first; the window's are bottom first.
@@ -359,6 +372,12 @@ void GlRenderer::present() {
                           (ww == g.display.width && wh == g.display.height) ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(window_);
+    }
+    if (timing_) {
+        pass_close();
+        pass_last_ = std::move(pass_frame_);
+        pass_frame_.clear();
+        pass_label_.clear();
     }
     draw_calls_last_ = draw_calls_;
     draw_calls_ = 0;
@@ -380,6 +399,7 @@ void GlRenderer::clear(int colour, double alpha) {
     glClearColor((colour & 0xFF) / 255.0f, ((colour >> 8) & 0xFF) / 255.0f, ((colour >> 16) & 0xFF) / 255.0f,
                  static_cast<float>(std::clamp(alpha, 0.0, 1.0)));
     glClear(GL_COLOR_BUFFER_BIT);
+    pass_cleared_ = true;
 }
 
 // --- state ----------------------------------------------------------------------------------
@@ -452,6 +472,7 @@ unsigned GlRenderer::bind_texture(int texture) {
                              img.pixels.data());
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                fonts_.release_pixels(f);  // the GPU holds them now
             }
             id = t;
             // Glyphs are drawn scaled as a rule: filter them.

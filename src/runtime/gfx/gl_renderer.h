@@ -129,6 +129,11 @@ public:
     void vertex_buffer_free(int buffer) override;
     int vertex_buffer_count(int buffer) const override;
 
+    void set_pass_timing(bool on) override;
+    bool pass_timing() const override { return timing_; }
+    void set_pass_label(std::string_view label) override;
+    std::vector<PassCost> pass_costs() const override { return pass_last_; }
+
 private:
     struct Gl;  // GL objects; kept out of this header so it needs no GL include
     GlRenderer(Log* log);
@@ -170,6 +175,21 @@ private:
     std::vector<int> targets_;
     int draw_calls_ = 0, draw_calls_last_ = 0;
     std::vector<Vertex> scratch_;  // circles and transformed vertex lists, kept between calls
+
+    // Cost view (gl_passes.cpp).
+    void pass_switch(unsigned fbo, int w, int h);  // the target or the label changes
+    void pass_close();                             // charges the open pass
+    bool timing_ = false;
+    std::string pass_label_;
+    std::string pass_open_;                        // the name being charged; empty: none
+    unsigned pass_fbo_ = 0;
+    int pass_w_ = 0, pass_h_ = 0;
+    double pass_cpu0_ = 0, pass_wall0_ = 0;
+    int pass_draws0_ = 0;
+    bool pass_cleared_ = false;  // a clear counts as drawing
+    unsigned pass_query_ = 0;
+    bool query_open_ = false;
+    std::vector<PassCost> pass_frame_, pass_last_;
 };
 
 }  // namespace rt

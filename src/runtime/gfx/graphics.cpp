@@ -5,6 +5,8 @@
 #include "runtime/gfx/sprites.h"
 #include "runtime/kernel/game.h"
 
+#include <cstdio>
+
 namespace rt {
 
 Graphics& attach_graphics(Game& game, std::unique_ptr<Renderer> renderer) {
@@ -104,7 +106,45 @@ void Graphics::begin_gui_draw(Game& game) {
     renderer_->begin_gui();
 }
 
-void Graphics::end_gui_draw(Game&) { renderer_->end_gui(); }
+void Graphics::end_gui_draw(Game&) {
+    if (costs_shown_) draw_pass_costs();
+    renderer_->end_gui();
+}
+
+void Graphics::set_pass_timing(Game& game, bool on, bool shown) {
+    renderer_->set_pass_timing(on);
+    costs_shown_ = on && shown;
+    if (on) game.draw_probe = [this](const Instance& i) { renderer_->set_pass_label(i.class_name()); };
+    else game.draw_probe = nullptr;
+}
+
+void Graphics::draw_pass_costs() {
+    const std::vector<PassCost> costs = renderer_->pass_costs();
+    renderer_->set_pass_label("cost view");
+    double total = 0;
+    for (const PassCost& c : costs) total += c.cpu_ms;
+    std::vector<std::string> lines;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%7.2f ms CPU in %zu passes (%.0f%% of 16.7 ms)", total, costs.size(),
+                  total / (1000.0 / 60) * 100);
+    lines.emplace_back(buf);
+    for (const PassCost& c : costs) {
+        std::snprintf(buf, sizeof buf, "%7.2f %s", c.cpu_ms, c.name.c_str());
+        lines.emplace_back(buf);
+    }
+    const double h = 14, w = 460;
+    renderer_->draw_rectangle(4, 4, 4 + w, 8 + h * static_cast<double>(lines.size()), c_black, 0.7, false);
+    TextDraw d;
+    d.font = font >= 0 ? font : 0;
+    d.colour = c_white;
+    d.xscale = d.yscale = 0.5;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        d.text = lines[i];
+        d.x = 8;
+        d.y = 6 + h * static_cast<double>(i);
+        renderer_->draw_text(d);
+    }
+}
 
 void Graphics::frame_end(Game& game) {
     const long frame = static_cast<long>(game.current_frame());

@@ -60,6 +60,11 @@ public:
     // The instance's own sprite, frame, place, scale, angle, blend colour and alpha.
     void draw_instance(const Instance& inst);
 
+    // The cost view: times each pass of every frame (labelled by the drawing instance's class)
+    // and, when shown, lists the last frame's passes over the GUI.
+    void set_pass_timing(Game& game, bool on, bool shown);
+    bool pass_costs_shown() const { return costs_shown_; }
+
     // A headless run: the display picture is made only for the frames that are screenshot.
     bool headless = false;
     // Test hook: throw every surface away at the end of each frame (as a lost device does).
@@ -79,6 +84,8 @@ private:
     Renderer* renderer_;
     View view_;
     std::vector<Matrix> stack_;
+    bool costs_shown_ = false;
+    void draw_pass_costs();
     int screenshot_errors_ = 0;
     std::string last_screenshot_error_;
 };

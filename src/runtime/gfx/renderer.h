@@ -119,6 +119,16 @@ struct SystemTextDef {
     double max_width = -1;   // wrap width in pixels; -1: none
 };
 
+// The cost of one pass of a frame: what was drawn into one target under one label (the
+// drawing instance's class, or the renderer's own step) between two changes of either.
+struct PassCost {
+    std::string name;            // "world 2560x1440: race_new_road", "present", ...
+    double cpu_ms = 0;           // process CPU time of the draw and its finish (all driver threads)
+    double wall_ms = 0;          // wall time of the same
+    double gpu_ms = -1;          // the driver's timer query; -1 where it has none
+    int draw_calls = 0;
+};
+
 // Camera 0: the room rectangle shown, drawn into the application surface.
 struct View {
     double x = 0, y = 0, width = 1280, height = 720;
@@ -238,6 +248,16 @@ public:
     virtual void vertex_buffer_submit(int buffer, Primitive prim, int texture) = 0;
     virtual void vertex_buffer_free(int buffer) = 0;
     virtual int vertex_buffer_count(int buffer) const = 0;
+
+    // --- cost view --------------------------------------------------------------------------
+    // While on, every change of target or label waits for the driver and charges what was
+    // drawn to a pass; the frame costs more, so figures of whole frames are taken with it off.
+    virtual void set_pass_timing(bool on) {}
+    virtual bool pass_timing() const { return false; }
+    // Names what is drawn from now on (the drawing instance's class).
+    virtual void set_pass_label(std::string_view label) {}
+    // The passes of the last presented frame, in the order first drawn.
+    virtual std::vector<PassCost> pass_costs() const { return {}; }
 };
 
 }  // namespace rt

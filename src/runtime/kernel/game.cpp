@@ -253,7 +253,10 @@ void Game::draw_phase() {
     const std::size_t n = order.size();
     auto run = [&](void (Instance::*ev)()) {
         for (std::size_t k = 0; k < n; ++k)
-            if (Instance* i = order[k]; i->alive_ && i->visible) (i->*ev)();
+            if (Instance* i = order[k]; i->alive_ && i->visible) {
+                if (draw_probe) draw_probe(*i);
+                (i->*ev)();
+            }
     };
     for_systems([&](System& s) { s.begin_world_draw(*this); });
     run(&Instance::on_draw_begin);

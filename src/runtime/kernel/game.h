@@ -145,6 +145,8 @@ public:
     std::function<int(int sprite)> sprite_frame_count;
     // Draws an instance's own sprite (the default draw event); set by the drawing layer.
     std::function<void(Instance&)> draw_self;
+    // While set, called before each of an instance's draw events (the renderer's cost view).
+    std::function<void(const Instance&)> draw_probe;
 
 private:
     friend class Instance;

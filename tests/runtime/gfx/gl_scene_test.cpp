@@ -329,4 +329,70 @@ TEST(GlScene, SpriteFormsTrimmedFramesStripsAndSamplers) {
     EXPECT_EQ(rgb(img, 65, 42), 0xFFFFFFu);
 }
 
+// The cost view charges each stretch of drawing to its target and the drawing instance's
+// class; the frame's picture is the same with it on, and it leaves nothing behind when off.
+// Text still draws on later frames once the font's pixels live only on the GPU.
+TEST(GlScene, CostViewChargesEachTargetAndClass) {
+    Scene s(160, 120);
+    ASSERT_TRUE(s.gl);
+    ASSERT_EQ(s.gfx->fonts().load_dir(std::string(GAME_BUNDLE_DIR) + "/fonts"), "");
+    rt::Renderer& r = s.gfx->renderer();
+    const int surf = r.surface_create(64, 32);
+    ASSERT_GE(surf, 0);
+    const int font = s.gfx->fonts().find("font_1");
+    s.d->world = [&](rt::Graphics& g) {
+        rt::Renderer& rr = g.renderer();
+        rr.clear(0xFFFFFF, 1);
+        ASSERT_TRUE(rr.surface_set_target(surf));
+        rr.clear(0, 0);
+        rr.draw_rectangle(0, 0, 32, 32, 0x0000FF, 1, false);
+        rr.surface_reset_target();
+        rr.draw_surface({.surface = surf, .x = 0, .y = 0});
+    };
+    s.d->gui = [&](rt::Graphics& g) {
+        g.font = font;
+        g.colour = 0x000000;
+        g.draw_text(10, 60, "Hello", -1, -1, 0.5, 0.5);
+    };
+    const auto dir = gfxtest::write_bundle("cost_view");
+    const std::string plain = (dir / "plain.png").string(), timed = (dir / "timed.png").string();
+    s.gfx->screenshots.push_back({1, plain});
+    s.game.step_frame();
+    EXPECT_TRUE(r.pass_costs().empty());
+    ASSERT_NE(s.gfx->fonts().get(font), nullptr);
+    EXPECT_TRUE(s.gfx->fonts().get(font)->image.pixels.empty());
+
+    s.gfx->set_pass_timing(s.game, true, false);
+    s.gfx->screenshots.push_back({2, timed});
+    s.game.step_frame();
+    const std::vector<rt::PassCost> costs = r.pass_costs();
+    auto find = [&](const std::string& name) -> const rt::PassCost* {
+        for (const rt::PassCost& c : costs)
+            if (c.name == name) return &c;
+        return nullptr;
+    };
+    std::string names;
+    for (const rt::PassCost& c : costs) names += c.name + "; ";
+    for (const char* name : {"world 160x120: drawer", "surface 64x32: drawer", "gui 160x120: compose",
+                             "gui 160x120: drawer"}) {
+        const rt::PassCost* c = find(name);
+        ASSERT_NE(c, nullptr) << name << " not in " << names;
+        EXPECT_GE(c->cpu_ms, 0) << name;
+        EXPECT_GE(c->draw_calls, 1) << name;
+    }
+    EXPECT_EQ(find("surface 64x32: drawer")->draw_calls, 1);
+
+    s.gfx->set_pass_timing(s.game, false, false);
+    EXPECT_FALSE(s.game.draw_probe);
+    s.game.step_frame();
+    EXPECT_TRUE(r.pass_costs().empty());
+
+    rt::Image a, b;
+    ASSERT_EQ(rt::load_png(plain, a), "");
+    ASSERT_EQ(rt::load_png(timed, b), "");
+    EXPECT_EQ(a.pixels, b.pixels);
+    EXPECT_EQ(rgb(b, 5, 5), 0xFF0000u);                  // the surface's red rectangle
+    EXPECT_GT(ink(b, 10, 60, 80, 90, 0xFFFFFF), 20);     // the text, drawn after the release
+}
+
 }  // namespace
