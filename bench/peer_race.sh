@@ -42,7 +42,7 @@ cleanup() {
 trap cleanup EXIT
 cc -shared -fPIC -O2 -o "$work/frame_probe.so" "$here/frame_probe.c" -ldl
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "peer_race: Xvfb did not start" >&2; exit 1; }
