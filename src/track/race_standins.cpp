@@ -13,8 +13,17 @@ TRACK_STANDIN(main_draw_garage)    // until the garage's own class is built
 TRACK_STANDIN(back_to_menu_btn)    // until the garage's own class is built
 TRACK_STANDIN(robot_speaker)       // until the robot companion's own class is built
 TRACK_STANDIN(charachers_collect)  // until the rescue panel's own class is built
-TRACK_STANDIN(special_charcher)    // until the citizens' own class is built
 #undef TRACK_STANDIN
+
+// until the citizens' own class is built; the level gives each citizen its kind
+class special_charcher : public rt::Instance {
+    RT_OBJECT(special_charcher, rt::Instance)
+public:
+    rt::Value type_charcher;
+    static void declare_fields(rt::Fields<special_charcher>& f) {
+        f.add("type_charcher", &special_charcher::type_charcher);
+    }
+};
 
 template <class T>
 void add_unless_known(rt::Game& game) {

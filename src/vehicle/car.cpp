@@ -33,6 +33,8 @@ void car_::declare_fields(rt::Fields<car_>& f) {
     f.add("decrement_speed", &car_::decrement_speed);
     f.add("max_back_speed", &car_::max_back_speed);
     f.add("motor_speed", &car_::motor_speed);
+    f.add("acc", &car_::acc);
+    f.add("wheels_active", &car_::wheels_active);
     f.add("acting", &car_::acting);
     f.add("current_value_boost", &car_::current_value_boost);
     f.add("boost_decrease", &car_::boost_decrease);

@@ -30,6 +30,7 @@ public:
     double decrement_speed = 0.7;
     double max_back_speed = -30;
     double motor_speed = 0;
+    double acc = 0, wheels_active = 0;  // a pedal drives the wheels
     double acting = 0;
     rt::Ref<new_wheel> back_wheel_object, front_wheel_object, middle_wheel_object;
     rt::JointId back_wheel_joint = rt::no_joint, front_wheel_joint = rt::no_joint, middle_wheel_joint = rt::no_joint;

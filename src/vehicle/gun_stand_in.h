@@ -17,6 +17,14 @@ class gun_stand_in : public gun_parent {
 public:
     gun_picture picture;
     int kind = 0;
+    // What the truck hands a gun (its joint, level, scale and the gun table's row); unset
+    // until then.
+    rt::Value gun_type, joint, level_gun, global_gun_scale;
+    rt::Value damage_precent, max_ammo, current_ammo, burst_shoots, burst_shoot_n, time_reloading,
+        max_bullets, all_bullets, critical_damage_precent, standard_damage_precent,
+        impact_plus_radius_precent, count_rockets, shooting_number_targets;
+
+    static void declare_fields(rt::Fields<gun_stand_in>& f);
 
     void on_create() override;
     // Fired once the truck has handed over the scale and the level: composes the art.

@@ -33,8 +33,8 @@ void race_back_gas::on_step() {
             truck->set_wheel_motors(false);
             if (rt::PhysicsWorld* w = truck->world(); w && w->has_body(*truck)) w->set_velocity_x(*truck, 0);
             truck->motor_speed = 0;
-            truck->set("acc", 0);
-            truck->set("wheels_active", 0);
+            truck->acc = 0;
+            truck->wheels_active = 0;
         }
         return;
     }
@@ -55,8 +55,8 @@ void race_back_gas::on_step() {
     }
     if (truck) {
         truck->pedal_motors(held);
-        truck->set("acc", 1);
-        truck->set("wheels_active", 1);
+        truck->acc = 1;
+        truck->wheels_active = 1;
     }
 }
 

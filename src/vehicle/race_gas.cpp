@@ -72,8 +72,8 @@ void race_gas::on_step() {
                                             truck->max_back_speed, std::max(top, truck->max_back_speed));
             if (g.car_boost_value > 0 && truck->acting > 0.5) truck->motor_speed = truck->wspeed;
             truck->set_wheel_motors(true, truck->motor_speed);
-            truck->set("acc", 1);
-            truck->set("wheels_active", 1);
+            truck->acc = 1;
+            truck->wheels_active = 1;
         }
         if (stage1) {
             resume_physics(G, true);
@@ -87,7 +87,7 @@ void race_gas::on_step() {
             const double vx = truck->hull_velocity().x / cf;
             truck->motor_speed = vx * truck_tuning_of(G).motor_ground_factor;
             truck->set_wheel_motors(false);
-            truck->set("wheels_active", 0);
+            truck->wheels_active = 0;
         }
         scale = ease(scale, scale_to, 0.25 * cf);
         if (stage1) stop_physics(G, true);

@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "app/platform_setup.h"
 #include "runtime/data/files.h"
 #include "runtime/device/services.h"
@@ -16,7 +17,7 @@ TEST(PlatformSetup, FoldersProfileAndLanguageFromTheCommandLine) {
     o.data_dir = (dir / "data").string();
     o.save_dir = (dir / "save").string();
     o.lang = "pt";
-    rt::Game game;
+    testing_support::TestGame game;
     game.log().set_sink(nullptr);
     ASSERT_TRUE(app::attach_platform(game, o));
     ASSERT_NE(game.service<rt::Files>(), nullptr);
@@ -37,7 +38,7 @@ TEST(PlatformSetup, AMissingDataFolderStopsTheStart) {
     app::Options o;
     o.data_dir = (dir / "nope").string();
     o.save_dir = (dir / "save").string();
-    rt::Game game;
+    testing_support::TestGame game;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(app::attach_platform(game, o));
     const std::string err = testing::internal::GetCapturedStderr();

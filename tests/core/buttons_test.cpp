@@ -1,5 +1,6 @@
 // The button bases and the generic objects: press feedback, the click, handlers that hold a
 // function or nothing, drawing in the world or the GUI, room-end clean-up.
+#include "support/game_fixture.h"
 #include "core/castomize_button.h"
 #include "core/castomize_decoration.h"
 #include "core/curves.h"
@@ -152,7 +153,7 @@ TEST(WiggleButton, GrowsWhileHeldAndComesBackAlongTheCurveInAThirdOfASecond) {
 }
 
 TEST(WiggleButton, TheBundledReleaseCurveWigglesAndEndsAtRest) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.attach(std::make_unique<rt::Files>(rt::Paths{GAME_BUNDLE_DIR, GAME_BUNDLE_DIR}, game.log()));
     const rt::CurveLibrary& lib = curves_of(game);
     const rt::AnimCurve* c = lib.get(lib.index_of("ac_button_release"));

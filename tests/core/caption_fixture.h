@@ -2,6 +2,7 @@
 // bitmap fonts, and the bundle's text table, with the language lists of the main controller.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "core/game_globals.h"
 #include "app/game_setup.h"
 #include "core/surface_rectangle_packing.h"
@@ -22,7 +23,7 @@
 namespace caption_test {
 
 struct CaptionGame {
-    std::unique_ptr<rt::Game> game = std::make_unique<rt::Game>();
+    std::unique_ptr<testing_support::TestGame> game = std::make_unique<testing_support::TestGame>();
     rt::RecordingRenderer* rr = nullptr;
     std::vector<std::string> log;
 

@@ -2,6 +2,7 @@
 // and save area, stepped frame by frame.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "support/temp_dir.h"
 #include "core/game_globals.h"
 #include "app/game_setup.h"
@@ -24,16 +25,7 @@ namespace core_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path temp_dir(const std::string& tag) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    fs::path d = fs::temp_directory_path() /
-                 ("core_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + tag + "_" +
-                  std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    testing_support::remove_at_exit(d);
-    return d;
-}
+inline fs::path temp_dir(const std::string& tag) { return testing_support::fresh_folder("core_" + tag); }
 
 inline void write_file(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());
@@ -57,12 +49,12 @@ struct GameDef {
 // One game over its own folders. The save folder may be reused by a second game (a new run).
 struct CoreGame {
     fs::path bundle, save;
-    std::unique_ptr<rt::Game> game;
+    std::unique_ptr<testing_support::TestGame> game;
     std::vector<std::string> log;
 
     explicit CoreGame(fs::path bundle_dir, fs::path save_dir, const GameDef& def = {})
         : bundle(std::move(bundle_dir)), save(std::move(save_dir)) {
-        game = std::make_unique<rt::Game>();
+        game = std::make_unique<testing_support::TestGame>();
         game->log().set_sink([this](rt::Log::Level, std::string_view line) { log.emplace_back(line); });
         game->clock().set_simulated(true);
         rt::ServicesDef s;

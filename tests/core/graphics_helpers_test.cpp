@@ -135,19 +135,30 @@ TEST(ColourBlend, ChannelsBlendLinearly) {
     EXPECT_EQ(color_blend_ext(255, 0, 0, 0, 0, 255, 0.25), 0x4000BF);
 }
 
+// A part of a composed object: its children and a flag the owner hands down.
+class part : public rt::Instance {
+    RT_OBJECT(part, rt::Instance)
+public:
+    rt::Value list_childs, hidden;
+    static void declare_fields(rt::Fields<part>& f) {
+        f.add("list_childs", &part::list_childs);
+        f.add("hidden", &part::hidden);
+    }
+};
+
 TEST(ChildObjects, SetDataReachesEveryDescendantButNotTheOwner) {
     TouchGame t;
-    rt::Instance* robot = t.game.create<rt::Instance>();
-    rt::Instance* arm = t.game.create<rt::Instance>();
-    rt::Instance* hand = t.game.create<rt::Instance>();
+    rt::Instance* robot = t.game.create<part>();
+    rt::Instance* arm = t.game.create<part>();
+    rt::Instance* hand = t.game.create<part>();
     childs_objects_set_data(*robot, "hidden", 1.0);  // no list: nothing happens
-    EXPECT_FALSE(robot->has_field("hidden"));
+    EXPECT_TRUE(robot->get("hidden").is_none());
     robot->set("list_childs", rt::Value(rt::ValueList{double(arm->id())}));
     arm->set("list_childs", rt::Value(rt::ValueList{double(hand->id()), double(robot->id())}));
     childs_objects_set_data(*robot, "hidden", 1.0);
     EXPECT_EQ(arm->get("hidden").num(), 1);
     EXPECT_EQ(hand->get("hidden").num(), 1);
-    EXPECT_FALSE(robot->has_field("hidden"));  // a list naming an ancestor does not loop
+    EXPECT_TRUE(robot->get("hidden").is_none());  // a list naming an ancestor does not loop
     arm->sprite_index = hand->sprite_index = t.box;
     draw_childs_objects(*robot);
     const auto& c = t.rec->commands();

@@ -210,7 +210,7 @@ TEST(TouchPool, SlideOnButtonsTakeAFingerWithoutAPress) {
 TEST(TouchPool, BackKeyGoesOnlyToTrackersAndItsReleaseToEveryone) {
     TouchGame t;
     probe* tracker = t.game.create<probe>();
-    tracker->set("track_back_key", rt::Value(1.0));
+    tracker->vars().set("track_back_key", rt::Value(1.0));  // any instance may ask for it
     probe* other = t.game.create<probe>();
     t.key(rt::vk::backspace).step();
     EXPECT_EQ(tracker->events, ev({"key 8"}));

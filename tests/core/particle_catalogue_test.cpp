@@ -1,5 +1,6 @@
 // The particle catalogue: its types at the frame rate it was built at, the global systems and
 // what every room end does to them.
+#include "support/game_fixture.h"
 #include "core/main_controller.h"
 #include "core/particle_catalogue.h"
 #include "fixture.h"
@@ -77,7 +78,7 @@ TEST(ParticleCatalogue, UpgradeSparklesLastTheSameInSecondsAtAnyRate) {
     } cases[] = {{30, 15, 30, 1, 3}, {60, 30, 60, 0.5, 1.5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fps);
-        rt::Game game;
+        testing_support::TestGame game;
         globals_of(game).coef_framerate = 30 / c.fps;
         make_drone_destroy_sys(game);
         define_particle_catalogue(game);
@@ -120,7 +121,7 @@ TEST(ParticleCatalogue, RoomEndClearsTheRaceSystemsAndRemakesTheDroneSystem) {
 }
 
 TEST(ParticleCatalogue, RoomEndBeforeTheCatalogueOnlyRemakesTheDroneSystem) {
-    rt::Game game;
+    testing_support::TestGame game;
     make_drone_destroy_sys(game);
     const int first = static_cast<int>(globals_of(game).drone_destroy_sys);
     particles_room_end(game, false);

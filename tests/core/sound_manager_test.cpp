@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "core/game_globals.h"
 #include "app/game_setup.h"
 #include "core/sound_manager.h"
@@ -29,7 +30,7 @@ const fs::path& sound_bundle() {
 
 // A game with the rooms the music rules know, sound on the game clock and a save map.
 struct SoundGame {
-    rt::Game game;
+    testing_support::TestGame game;
     testing_support::LogLines log;
     rt::Audio* audio = nullptr;
 

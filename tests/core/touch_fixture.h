@@ -2,6 +2,7 @@
 // and the drawing helpers: touches are queued and applied at the start of the next step.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "core/game_globals.h"
 #include "core/mt_obj.h"
 #include "core/mt_pool.h"
@@ -40,7 +41,7 @@ public:
 };
 
 struct TouchGame {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::RecordingRenderer* rec = nullptr;
     rt::Graphics* gfx = nullptr;
     rt::Input* input = nullptr;

@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "core/game_globals.h"
 #include "core/sequense_velmor.h"
 #include "core/tween_manager.h"
@@ -18,7 +19,7 @@ public:
 };
 
 struct TweenGame {
-    rt::Game game;
+    testing_support::TestGame game;
     testing_support::LogLines log;
     tween_target* target = nullptr;
 

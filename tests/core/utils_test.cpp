@@ -1,4 +1,5 @@
 // The shared helpers that carry logic.
+#include "support/game_fixture.h"
 #include "core/utils.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ class thing : public rt::Instance {
 };
 
 TEST(Utils, InstanceHelpers) {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::RoomDef r;
     r.number = 0;
     r.name = "rm";

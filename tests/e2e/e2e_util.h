@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -28,5 +30,15 @@ inline RunResult run_game(const std::string& args, const fs::path& dir) {
 }
 
 inline std::string slurp(const fs::path& p) { return testing_support::read_bytes(p); }
+
+// The lines of a log that report a write the object model could not take.
+inline std::string model_errors(const std::string& log) {
+    std::string out, line;
+    std::istringstream in(log);
+    while (std::getline(in, line))
+        if (line.find("declares no field") != std::string::npos || line.find("is read-only: the write") != std::string::npos)
+            out += line + "\n";
+    return out;
+}
 
 }  // namespace e2e

@@ -1,4 +1,5 @@
 // Runs the real program headless and reads what it writes.
+#include "support/temp_dir.h"
 #include "e2e/e2e_util.h"
 #include "runtime/data/json.h"
 
@@ -14,9 +15,7 @@ namespace {
 struct E2E : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("game_e2e_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testing_support::fresh_folder("game_e2e");
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
     }

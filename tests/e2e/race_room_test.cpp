@@ -1,5 +1,6 @@
 // The real program entering the race room headless: a level with its road, a level without a
 // file.
+#include "support/temp_dir.h"
 #include "e2e/e2e_util.h"
 #include "runtime/data/json.h"
 #include "runtime/gfx/image.h"
@@ -15,8 +16,7 @@ namespace {
 struct RaceRoomRun : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("game_e2e_race_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = testing_support::fresh_folder("game_e2e_race");
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
     }

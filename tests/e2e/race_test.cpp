@@ -1,5 +1,6 @@
 // Races run by the real program headless, driven by input scripts: a win from the garage, a
 // clock run out, a wrecked truck, and the pause menu's buttons.
+#include "support/temp_dir.h"
 #include "e2e/e2e_util.h"
 #include "runtime/data/files.h"
 #include "runtime/data/json.h"
@@ -21,9 +22,7 @@ constexpr const char* tap_start = "30 down 0 180 705\n32 up 0 180 705\n";
 struct Race : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("game_race_e2e_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testing_support::fresh_folder("game_race_e2e");
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
     }
@@ -39,6 +38,7 @@ struct Race : ::testing::Test {
         for (int f : dumps) args += " --dump " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".json")).string();
         const RunResult r = run_game(args, dir);
         EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(model_errors(log()), "");
         std::vector<rt::Value> out;
         for (int f : dumps) {
             auto doc = rt::json_read(slurp(dir / (std::to_string(f) + ".json")));

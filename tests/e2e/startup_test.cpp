@@ -1,4 +1,5 @@
 // The real program's start-up on a fresh and on a played save folder.
+#include "support/temp_dir.h"
 #include "e2e/e2e_util.h"
 #include "runtime/data/files.h"
 #include "runtime/data/json.h"
@@ -18,9 +19,7 @@ namespace {
 struct Startup : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("game_e2e_startup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
+        dir = testing_support::fresh_folder("game_e2e_startup");
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
     }

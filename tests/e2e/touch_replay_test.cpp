@@ -11,10 +11,8 @@
 namespace {
 
 TEST(TouchReplay, TappingAGenericButtonFiresItsReleaseHandlerOnce) {
-    const fs::path dir = fs::temp_directory_path() / ("touch_replay_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = testing_support::fresh_folder("touch_replay");
     fs::create_directories(dir / "save");
-    testing_support::remove_at_exit(dir);
     {
         std::ofstream f(dir / "input.txt");
         f << "# a tap on the button in the middle of the GUI\n5 down 0 640 360\n7 up 0 640 360\n"

@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "garage/car_tables.h"
 
 #include "runtime/data/files.h"
@@ -14,22 +15,15 @@
 
 namespace {
 
-std::string source_text(const char* rel) {
-    std::ifstream f(std::filesystem::path(GAME_SOURCE_DIR) / rel);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using testing_support::source_text;
 
 struct TablesGame {
-    rt::Game game;
+    testing_support::TempDir save;
+    testing_support::TestGame game;
     std::vector<std::string> log;
     TablesGame() {
         game.log().set_sink([this](rt::Log::Level, std::string_view l) { log.emplace_back(l); });
-        rt::ServicesDef s;
-        s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), std::filesystem::temp_directory_path() / "car_tables_save"};
-        s.device.headless = true;
-        rt::attach_services(game, s);
+        testing_support::attach_bundle_services(game, save.path());
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "garage/gun_tables.h"
 
 #include "runtime/device/services.h"
@@ -15,13 +16,9 @@
 namespace {
 
 struct TablesGame {
-    rt::Game game;
-    TablesGame() {
-        rt::ServicesDef s;
-        s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), std::filesystem::temp_directory_path() / "gun_tables_save"};
-        s.device.headless = true;
-        rt::attach_services(game, s);
-    }
+    testing_support::TempDir save;
+    testing_support::TestGame game;
+    TablesGame() { testing_support::attach_bundle_services(game, save.path()); }
 };
 
 std::vector<gun_art_row> rows_of(rt::Game& g, int kind, int level) {
@@ -32,12 +29,7 @@ std::vector<gun_art_row> rows_of(rt::Game& g, int kind, int level) {
     }
 }
 
-std::string source_text(const char* rel) {
-    std::ifstream f(std::filesystem::path(GAME_SOURCE_DIR) / rel);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+using testing_support::source_text;
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "core/touch_fixture.h"
 
 #include "core/surfaces_controller.h"
@@ -31,8 +32,7 @@ public:
 
 struct LanguagePage : ::testing::Test {
     TouchGame t;
-    fs::path save = fs::temp_directory_path() / ("lang_page_" + std::to_string(::getpid()) + "_" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path save = testing_support::fresh_folder("lang_page");
     rt::Files* files = nullptr;
 
     void SetUp() override {

@@ -1,4 +1,5 @@
 // The interface language of a first start comes from the device (--lang here), and stays.
+#include "support/temp_dir.h"
 #include "e2e/e2e_util.h"
 #include "runtime/data/json.h"
 
@@ -14,9 +15,7 @@ using e2e::slurp;
 struct FirstLanguage : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("game_e2e_lang_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
+        dir = testing_support::fresh_folder("game_e2e_lang");
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
     }

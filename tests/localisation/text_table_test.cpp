@@ -1,3 +1,4 @@
+#include "support/temp_dir.h"
 #include "localisation/text_table_fixture.h"
 
 #include <gtest/gtest.h>
@@ -188,9 +189,7 @@ TEST(TextTable, WrongTypesAreNamedAndReadAsTheirDefaults) {
 class TextFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("texts_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
+        dir = testing_support::fresh_folder("texts_test");
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

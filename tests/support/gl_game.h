@@ -1,6 +1,7 @@
 // A game drawing through the real OpenGL backend, offscreen, for tests that check pixels.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "runtime/gfx/gl_renderer.h"
 #include "runtime/gfx/graphics.h"
 #include "runtime/kernel/game.h"
@@ -13,7 +14,7 @@
 namespace testing_support {
 
 struct GlGame {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::Renderer* r = nullptr;
     rt::Graphics* gfx = nullptr;
     explicit GlGame(int width = 160, int height = 120) {

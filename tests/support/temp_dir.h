@@ -12,16 +12,19 @@
 
 namespace testing_support {
 
-// Named after `tag` and two random numbers, so tests running at once in other checkouts or
-// processes never share one.
+// A new folder in the system's temporary folder, named after `tag` and two random numbers, so
+// tests running at once in other checkouts or processes never share one.
+inline std::filesystem::path new_temp_folder(const std::string& tag) {
+    std::random_device rd;
+    const std::filesystem::path p = std::filesystem::temp_directory_path() /
+                                    (tag + "_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+    std::filesystem::create_directories(p);
+    return p;
+}
+
 class TempDir {
 public:
-    explicit TempDir(const std::string& tag = "game_test") {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                (tag + "_" + std::to_string(rd()) + "_" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-    }
+    explicit TempDir(const std::string& tag = "game_test") : path_(new_temp_folder(tag)) {}
     ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
@@ -49,6 +52,13 @@ inline void remove_at_exit(const std::filesystem::path& p) {
     };
     static Registry registry;
     registry.paths.push_back(p);
+}
+
+// A new folder for the running test, removed when the test program exits.
+inline std::filesystem::path fresh_folder(const std::string& tag) {
+    std::filesystem::path p = new_temp_folder(tag);
+    remove_at_exit(p);
+    return p;
 }
 
 inline void write_bytes(const std::filesystem::path& p, const std::string& bytes) {

@@ -18,8 +18,9 @@ fs::path tool_path(const std::string& name) {
 
 RunResult run(const std::vector<std::string>& args) {
     RunResult r;
-    char templ[] = "/tmp/tooltest_out_XXXXXX";
-    int fd = mkstemp(templ);
+    ScratchDir out("tooltest_out");
+    const fs::path out_file = out / "output.txt";
+    int fd = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0) return r;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
@@ -36,8 +37,7 @@ RunResult run(const std::vector<std::string>& args) {
     }
     posix_spawn_file_actions_destroy(&fa);
     close(fd);
-    r.output = read_bytes(templ);
-    unlink(templ);
+    r.output = read_bytes(out_file);
     return r;
 }
 

@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "track/break_apart_table.h"
 
 #include "runtime/device/services.h"
@@ -19,7 +20,7 @@ using testing_support::TempDir;
 // A game whose bundle is a temporary folder holding `table` as break_apart.json (none when null).
 struct TableGame {
     TempDir dir{"break_apart"};
-    rt::Game game;
+    testing_support::TestGame game;
     LogLines log;
     explicit TableGame(const char* table) {
         if (table) testing_support::write_bytes(dir / "bundle/break_apart.json", table);
@@ -34,11 +35,11 @@ struct TableGame {
 
 // A game on the real bundle.
 struct BundleGame {
-    rt::Game game;
+    testing_support::TestGame game;
     LogLines log;
     BundleGame() {
         rt::ServicesDef s;
-        s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), std::filesystem::temp_directory_path() / "break_apart_save"};
+        s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), testing_support::fresh_folder("break_apart_save")};
         s.device.headless = true;
         rt::attach_services(game, s);
         log.attach(game.log());

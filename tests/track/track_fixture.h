@@ -2,6 +2,7 @@
 // the track's classes, stepped frame by frame.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "core/game_globals.h"
 #include "track/registration.h"
 
@@ -15,7 +16,7 @@
 namespace track_test {
 
 struct TrackGame {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::RecordingRenderer* renderer = nullptr;
     std::unique_ptr<rt::Graphics> gfx;
 

@@ -172,9 +172,8 @@ TEST_P(ButtonSkeleton, ButtonDrawsItsSkeletonAtItsPressFrameInTheGui) {
 
 TEST_P(ButtonSkeleton, UnusableSkeletonFallsBackToTheSpriteFramesWithOneLogLine) {
     const ButtonCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("button_skeleton_test_" + std::to_string(::getpid()));
+    const fs::path dir = testing_support::fresh_folder("button_skeleton_test");
     fs::create_directories(dir / "skeletons");
-    testing_support::remove_at_exit(dir);
     // A skeleton without the press, and (in the empty folder) none at all.
     const fs::path without_down = dir / "broken";
     fs::create_directories(without_down / "skeletons");

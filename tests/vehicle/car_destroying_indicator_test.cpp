@@ -20,6 +20,9 @@ class box_bonus : public rt::Instance {
 };
 class drone : public rt::Instance {
     RT_OBJECT(drone, rt::Instance)
+public:
+    double erase = 0;
+    static void declare_fields(rt::Fields<drone>& f) { f.add("erase", &drone::erase); }
 };
 // The truck's fields that the HUD reads, without the truck's own behaviour.
 class quiet_truck : public ::car_ {
@@ -34,6 +37,12 @@ public:
 };
 class panel : public rt::Instance {
     RT_OBJECT(panel, rt::Instance)
+public:
+    double joint = -1, health_detail = 0;
+    static void declare_fields(rt::Fields<panel>& f) {
+        f.add("joint", &panel::joint);
+        f.add("health_detail", &panel::health_detail);
+    }
 };
 class test_gun : public gun_parent {
     RT_OBJECT(test_gun, gun_parent)
@@ -59,7 +68,7 @@ struct Hud : ::testing::Test {
         hud = rg.game.create<car_destroying_indicator>(640, 656);
         rg.glob().track_timer_value = 20;
     }
-    double clock() const { return globals_of(const_cast<rt::Game&>(rg.game)).track_timer_value; }
+    double clock() const { return globals_of(const_cast<testing_support::TestGame&>(rg.game)).track_timer_value; }
     void seconds(int n) { rg.step(30 * n); }
 };
 

@@ -138,10 +138,8 @@ TEST(GunArt, TheComposedPictureStandsUprightOnTheOpenGlBackend) {
     gl.game.log().set_sink([](rt::Log::Level, std::string_view) {});
     gl.gfx->sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
     gl.gfx->view() = rt::View{0, 0, 260, 260};
-    rt::ServicesDef s;
-    s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), std::filesystem::temp_directory_path() / "gun_art_save"};
-    s.device.headless = true;
-    rt::attach_services(gl.game, s);
+    testing_support::TempDir save;
+    testing_support::attach_bundle_services(gl.game, save.path());
     gl.game.classes().add<gun_on_show>();
     auto* show = gl.game.create<gun_on_show>(130, 230, 0);
     ASSERT_TRUE(show->picture.build(gl.game, 0, 0, 1));

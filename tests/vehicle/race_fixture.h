@@ -2,6 +2,7 @@
 // classes, with small stand-ins for the race room's other objects, stepped frame by frame.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "core/game_globals.h"
 #include "core/rooms.h"
 #include "runtime/audio/audio.h"
@@ -36,7 +37,7 @@ public:
 };
 
 struct RaceGame {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::RecordingRenderer* renderer = nullptr;
     std::vector<std::string> log;
 

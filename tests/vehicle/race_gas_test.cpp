@@ -20,6 +20,9 @@ class help_hand : public rt::Instance {
 };
 class help_circle : public rt::Instance {
     RT_OBJECT(help_circle, rt::Instance)
+public:
+    rt::Value state;
+    static void declare_fields(rt::Fields<help_circle>& f) { f.add("state", &help_circle::state); }
 };
 
 struct Pedal {

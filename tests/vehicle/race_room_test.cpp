@@ -1,5 +1,6 @@
 // The truck in the game's own race room on level 1: built by a Start press from the garage,
 // it drives off over the generated road by itself.
+#include "support/game_fixture.h"
 #include "core/game_globals.h"
 #include "app/game_setup.h"
 #include "runtime/anim/particles.h"
@@ -19,7 +20,7 @@
 
 TEST(TruckInTheRaceRoom, StartPressBuildsItAndItDrivesOverLevelOne) {
     testing_support::TempDir save;
-    rt::Game G;
+    testing_support::TestGame G;
     G.log().set_sink([](rt::Log::Level, std::string_view) {});
     G.clock().set_simulated(true);
     rt::ServicesDef s;

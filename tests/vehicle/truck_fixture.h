@@ -34,6 +34,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "../support/temp_dir.h"
+#ifdef GAME_BENCH
+namespace truck_test {
+using checked_game = rt::Game;  // a bench has no test to fail
+}
+#else
+#include "../support/game_fixture.h"
+namespace truck_test {
+using checked_game = testing_support::TestGame;
+}
+#endif
+
 namespace truck_test {
 
 // The road: one long flat box in the ground group, its top at y = top.
@@ -102,7 +114,8 @@ struct TruckDef {
 };
 
 struct TruckGame {
-    std::unique_ptr<rt::Game> game;
+    testing_support::TempDir save;
+    std::unique_ptr<checked_game> game;
     rt::RecordingRenderer* renderer = nullptr;  // unless drawn with OpenGL
     rt::Graphics* gfx = nullptr;                // only when drawn with OpenGL
     truckRace_* truck = nullptr;
@@ -110,11 +123,11 @@ struct TruckGame {
     static constexpr double road_top = 400;
 
     explicit TruckGame(const TruckDef& def = {}) {
-        game = std::make_unique<rt::Game>();
+        game = std::make_unique<checked_game>();
         game->log().set_sink([this](rt::Log::Level, std::string_view line) { log.emplace_back(line); });
         game->clock().set_simulated(true);
         rt::ServicesDef s;
-        s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), std::filesystem::temp_directory_path() / "truck_test_save"};
+        s.paths = {std::filesystem::path(GAME_BUNDLE_DIR), save.path()};
         s.device.headless = true;
         rt::attach_services(*game, s);
         rt::Renderer* drawing = nullptr;

@@ -12,7 +12,7 @@ Instance* find_instance(const Game* game, InstanceId id) {
     return it->second;
 }
 
-Game::Game() = default;
+Game::Game() { globals_.set_log(&log_); }
 
 Game::~Game() {
     // Instances go without their events, like at the end of a run.

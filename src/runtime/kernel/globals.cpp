@@ -33,9 +33,15 @@ void Globals::set(std::string_view name, Value v) {
     auto it = index_.find(std::string(name));
     if (it != index_.end()) {
         if (const auto& setter = bound_[it->second].second.set) setter(v);
+        else if (log_) log_->model_error("global " + std::string(name), "global \"" + std::string(name) + "\" is read-only: the write is ignored");
         return;
     }
     bag_.set(name, std::move(v));
+}
+
+bool Globals::read_only(std::string_view name) const {
+    auto it = index_.find(std::string(name));
+    return it != index_.end() && !bound_[it->second].second.set;
 }
 
 ValueMap Globals::snapshot() const {

@@ -4,6 +4,7 @@
 
 #include "runtime/data/value.h"
 #include "runtime/kernel/fields.h"
+#include "runtime/kernel/log.h"
 
 #include <functional>
 #include <string>
@@ -28,10 +29,14 @@ public:
                      std::function<void(const Value&)> set = {});
 
     bool has(std::string_view name) const;
+    // A bound global without a setter: writes to it are refused (and logged).
+    bool read_only(std::string_view name) const;
     Value get(std::string_view name) const;  // none when unknown
     double num(std::string_view name, double fallback = 0) const { return get(name).num(fallback); }
-    // Sets a bound variable, or a bag entry (made on first set).
+    // Sets a bound variable, or a bag entry (made on first set). A read-only one keeps its
+    // value and the write is logged as an error.
     void set(std::string_view name, Value v);
+    void set_log(Log* log) { log_ = log; }
     // Every global, bound ones first in binding order, then the bag in its order.
     ValueMap snapshot() const;
 
@@ -45,6 +50,7 @@ private:
     std::vector<std::pair<std::string, Slot>> bound_;
     std::unordered_map<std::string, std::size_t> index_;
     ValueMap bag_;
+    Log* log_ = nullptr;
 };
 
 }  // namespace rt

@@ -67,11 +67,17 @@ Value Instance::get(std::string_view field) const {
 }
 
 void Instance::set(std::string_view field, const Value& v) {
-    if (const FieldAccessor* a = class_info().find_field(field)) {
-        if (a->set) a->set(*this, v);
+    const FieldAccessor* a = class_info().find_field(field);
+    if (a && a->set) {
+        a->set(*this, v);
         return;
     }
-    vars_.set(field, v);
+    if (game_) {
+        const std::string key = class_name() + "." + std::string(field);
+        game_->log().model_error(key, a ? "field \"" + std::string(field) + "\" of class \"" + class_name() + "\" is read-only: the write is ignored"
+                                        : "class \"" + class_name() + "\" declares no field \"" + std::string(field) + "\": the value is kept in the instance's bag");
+    }
+    if (!a) vars_.set(field, v);
 }
 
 bool Instance::has_field(std::string_view field) const {

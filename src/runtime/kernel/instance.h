@@ -88,7 +88,9 @@ public:
     bool timer_running(int n) const { return timer(n) > 0; }
 
     // --- fields by name -----------------------------------------------------------------
-    // Declared fields first, then the instance's own bag of ad-hoc fields.
+    // Declared fields first, then the instance's own bag of ad-hoc fields. Setting a read-only
+    // field or one the class does not declare is an error in the log (ad-hoc fields go
+    // through vars()).
     Value get(std::string_view field) const;
     void set(std::string_view field, const Value& v);
     bool has_field(std::string_view field) const;

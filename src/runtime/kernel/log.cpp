@@ -15,6 +15,12 @@ void Log::once(std::string_view key, Level level, std::string_view msg) {
     write(level, msg);
 }
 
+void Log::model_error(std::string_view key, std::string_view msg) {
+    if (!seen_.emplace("model:" + std::string(key)).second) return;
+    model_errors_.emplace_back(msg);
+    write(Level::error, msg);
+}
+
 void Log::write(Level level, std::string_view msg) {
     if (level == Level::error) ++errors_;
     if (sink_) sink_(level, msg);

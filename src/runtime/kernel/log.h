@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rt {
 
@@ -23,11 +24,16 @@ public:
     void once(std::string_view key, Level level, std::string_view msg);
     void write(Level level, std::string_view msg);
     int errors() const { return errors_; }
+    // A write the object model cannot take (a read-only global, a field the class does not
+    // declare): an error logged once per key and kept, so that a test run can fail on it.
+    void model_error(std::string_view key, std::string_view msg);
+    const std::vector<std::string>& model_errors() const { return model_errors_; }
 
 private:
     Sink sink_;
     std::set<std::string, std::less<>> seen_;
     int errors_ = 0;
+    std::vector<std::string> model_errors_;
 };
 
 }  // namespace rt

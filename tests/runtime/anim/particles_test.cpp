@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "runtime/anim/particles.h"
 
 #include "anim_test_util.h"
@@ -58,7 +59,7 @@ int add_sprite(rt::Renderer& gfx, const char* name, int frames) {
 }
 
 struct World {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::RecordingRenderer gfx;
     rt::ParticleWorld& pw;
     int spark = -1;  // a sprite of 4 frames

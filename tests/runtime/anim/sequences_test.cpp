@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "runtime/anim/sequences.h"
 
 #include "anim_test_util.h"
@@ -27,7 +28,7 @@ public:
 
 struct Fixture {
     anim_test::ScratchDir dir{"seq"};
-    rt::Game game;
+    testing_support::TestGame game;
     rt::RecordingRenderer gfx;
     anim_test::LogCapture log{game.log()};
     rt::SequenceSystem& seq;

@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "runtime/anim/skeletons.h"
 
 #include "anim_test_util.h"
@@ -50,7 +51,7 @@ public:
 
 struct Fixture {
     anim_test::ScratchDir dir{"skel"};
-    rt::Game game;
+    testing_support::TestGame game;
     rt::RecordingRenderer gfx;
     anim_test::LogCapture log{game.log()};
     rt::SkeletonSystem& skel;
@@ -332,7 +333,7 @@ namespace {
 TEST(Skeletons, ReadFromTheBundleOfTheFilesServiceByDefault) {
     anim_test::ScratchDir dir("skel_bundle");
     dir.write("race_sprites/arm/arm.json", arm_skeleton);
-    rt::Game game;
+    testing_support::TestGame game;
     game.attach(std::make_unique<rt::Files>(rt::Paths{dir.root(), dir.root()}, game.log()));
     auto& skel = game.attach(std::make_unique<rt::SkeletonSystem>(game));
     // The game's names may use backslashes.

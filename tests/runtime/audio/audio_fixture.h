@@ -2,6 +2,7 @@
 // oggenc, and a game with the audio system attached.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "support/temp_dir.h"
 #include "runtime/audio/audio.h"
 #include "runtime/audio/pcm.h"
@@ -24,11 +25,7 @@ namespace audiotest {
 namespace fs = std::filesystem;
 
 inline fs::path temp_dir(const std::string& name) {
-    auto d = fs::temp_directory_path() / ("audiotest_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(d);
-    fs::create_directories(d);
-    testing_support::remove_at_exit(d);
-    return d;
+    return testing_support::fresh_folder("audiotest_" + name);
 }
 
 inline void write_bytes(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
@@ -118,7 +115,7 @@ inline const fs::path& shared_bundle() {
 // A game at 30 frames per second on the simulated clock, with the audio attached and its log
 // kept.
 struct AudioGame {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::Audio* audio = nullptr;
     std::vector<std::string> log;
 

@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "runtime/device/remote_config.h"
 #include "service_fixture.h"
 
@@ -76,7 +77,7 @@ TEST_F(Remote, TestModeForcesTheResultOrStaysSilent) {
     frames(2);
     EXPECT_EQ(replies.at(0).text(), "remote_config/0");
 
-    rt::Game silent_game;
+    testing_support::TestGame silent_game;
     silent_game.log().set_sink(nullptr);
     rt::RemoteConfigDef quiet;
     quiet.answer = false;

@@ -2,6 +2,7 @@
 // that records every asynchronous reply with the frame it arrived in.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "runtime/data/files.h"
 #include "runtime/device/services.h"
 #include "runtime/kernel/game.h"
@@ -37,7 +38,7 @@ public:
 struct ServiceFixture : ::testing::Test {
     testing_support::TempDir dir;
     testing_support::LogLines lines;
-    rt::Game game;
+    testing_support::TestGame game;
     std::vector<Reply> replies;
     rt::ServicesDef def;
 

@@ -14,10 +14,8 @@
 namespace gfxtest {
 
 inline std::filesystem::path temp_dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("gfxtest_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(d);
+    auto d = testing_support::fresh_folder("gfxtest_" + name);
     std::filesystem::create_directories(d / "pages");
-    testing_support::remove_at_exit(d);
     return d;
 }
 

@@ -1,5 +1,6 @@
 // The OpenGL backend headless (SDL_VIDEODRIVER=offscreen): a whole frame drawn through the
 // game loop, screenshot to PNG, checked by pixel.
+#include "support/game_fixture.h"
 #include "fixture.h"
 #include "runtime/gfx/fonts.h"
 #include "runtime/gfx/gl_renderer.h"
@@ -29,7 +30,7 @@ public:
 };
 
 struct Scene {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::Graphics* gfx = nullptr;
     rt::GlRenderer* gl = nullptr;
     drawer* d = nullptr;

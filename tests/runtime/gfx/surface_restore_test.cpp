@@ -1,5 +1,6 @@
 // The drop hook throws every surface away between frames; a game object that keeps a
 // surface finds it gone, makes it again and redraws it, on both backends.
+#include "support/game_fixture.h"
 #include "runtime/gfx/gl_renderer.h"
 #include "runtime/gfx/graphics.h"
 #include "runtime/gfx/image.h"
@@ -33,7 +34,7 @@ public:
 };
 
 void run_restore(std::unique_ptr<rt::Renderer> renderer, rt::GlRenderer* gl) {
-    rt::Game game;
+    testing_support::TestGame game;
     auto& gfx = rt::attach_graphics(game, std::move(renderer));
     gfx.view() = rt::View{0, 0, 64, 64};
     game.classes().add<panel_keeper>();

@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "runtime/gfx/graphics.h"
 #include "runtime/gfx/recording_renderer.h"
 #include "runtime/input/input.h"
@@ -16,7 +17,7 @@ public:
 };
 
 struct World {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::Input* input = nullptr;
     rt::Graphics* gfx = nullptr;
     World() {

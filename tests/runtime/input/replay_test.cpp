@@ -1,4 +1,5 @@
 // Live input recorded with --record and replayed headless gives the same game.
+#include "support/game_fixture.h"
 #include "e2e/e2e_util.h"
 #include "runtime/gfx/gl_renderer.h"
 #include "runtime/gfx/graphics.h"
@@ -30,7 +31,7 @@ public:
 };
 
 struct Session {
-    rt::Game game;
+    testing_support::TestGame game;
     rt::Input* input = nullptr;
     Session(bool live, rt::GlRenderer** gl_out) {
         game.classes().add<input_counter>();

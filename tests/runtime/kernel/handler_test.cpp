@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "kernel_fixture.h"
 #include "runtime/kernel/handler.h"
 
@@ -25,7 +26,7 @@ public:
 };
 
 TEST(Handler, EmptyRunsTheDefaultAndBoundMethodsDieWithTheirTarget) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.add_room(room(0, "rm"));
     game.start(0);
     auto* b = game.create<button>();

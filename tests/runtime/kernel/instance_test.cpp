@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@ using namespace kt;
 namespace {
 
 struct KernelTest : ::testing::Test {
-    rt::Game game;
+    testing_support::TestGame game;
     Journal j;
     void SetUp() override {
         game.add_room(room(0, "rm_a"));
@@ -146,7 +147,7 @@ TEST(Services, ASecondServiceOfATypeTakesTheFirstOnesFrameHooks) {
         explicit counter(int* s) : starts(s) {}
         void frame_start(rt::Game&) override { ++*starts; }
     };
-    rt::Game game;
+    testing_support::TestGame game;
     game.add_room(room(0, "rm_a"));
     game.start(0);
     int first = 0, second = 0;
@@ -172,7 +173,7 @@ TEST(Services, AreFreedInTheReverseOfTheirAttachOrder) {
         ~second_service() override { out->push_back("second"); }
     };
     {
-        rt::Game game;
+        testing_support::TestGame game;
         game.attach(std::make_unique<first_service>(&freed));
         game.attach(std::make_unique<second_service>(&freed));
     }
@@ -196,10 +197,40 @@ TEST_F(KernelTest, FieldsByNameReachDeclaredFieldsThenTheBag) {
     c->set("visible", 0);
     EXPECT_FALSE(c->visible);
     EXPECT_FALSE(c->has_field("mood"));
-    c->set("mood", "calm");
+    c->vars().set("mood", "calm");
     EXPECT_EQ(c->get("mood").text(), "calm");
     EXPECT_TRUE(c->get("nothing").is_none());
     EXPECT_EQ(c->get("power").num(), 7.5);
+}
+
+struct counter : rt::Instance {
+    RT_OBJECT(counter, rt::Instance)
+public:
+    rt::Ref<> target;  // no setter: ids are handed out by the game
+    static void declare_fields(rt::Fields<counter>& f) { f.add("target", &counter::target); }
+};
+
+// A write the class cannot take is one error naming the class and the field, however often
+// it comes; the value of an undeclared field is kept, a read-only field keeps its own.
+TEST_F(KernelTest, WritesTheObjectModelCannotTakeAreLoggedOnce) {
+    testing_support::LogLines log;
+    log.attach(game.log());
+    auto* c = game.create<counter>();
+    for (int i = 0; i < 3; ++i) c->set("powr", 2);
+    EXPECT_EQ(c->get("powr").num(), 2);
+    c->set("target", 5);
+    EXPECT_EQ(c->get("target").num(), 0);
+    double speed = 1;
+    game.globals().bind_getter("car_speed", [&] { return rt::Value(speed); });
+    game.globals().set("car_speed", 4);
+    EXPECT_EQ(speed, 1);
+    EXPECT_TRUE(game.globals().read_only("car_speed"));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "error: class \"counter\" declares no field \"powr\": the value is kept in the instance's bag",
+                             "error: field \"target\" of class \"counter\" is read-only: the write is ignored",
+                             "error: global \"car_speed\" is read-only: the write is ignored"}));
+    EXPECT_EQ(game.log().model_errors().size(), 3u);
+    game.expect_model_errors(3);
 }
 
 TEST_F(KernelTest, CopyKeepsFieldsWithoutCreationEvent) {

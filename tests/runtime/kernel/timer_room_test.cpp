@@ -1,3 +1,4 @@
+#include "support/game_fixture.h"
 #include "kernel_fixture.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ struct TimerCase {
 class TimerTest : public ::testing::TestWithParam<TimerCase> {};
 
 TEST_P(TimerTest, ArmedBeforeTheFirstFrameFiresOnTheCeilingFrame) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.add_room(room(0, "rm"));
     game.start(0);
     timed* t = game.create<timed>();
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Values, TimerTest,
                          [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(Timers, RearmedInItsOwnEventAndArmedInBeginStepCountFromTheirFrame) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.add_room(room(0, "rm"));
     game.start(0);
     timed* t = game.create<timed>();
@@ -75,7 +76,7 @@ TEST(Timers, RearmedInItsOwnEventAndArmedInBeginStepCountFromTheirFrame) {
 }
 
 TEST(Timers, RunningTestAndDisarm) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.add_room(room(0, "rm"));
     game.start(0);
     timed* t = game.create<timed>();
@@ -91,7 +92,7 @@ TEST(Timers, RunningTestAndDisarm) {
 }
 
 TEST(Frames, FractionalFrameRateScalesSpriteAnimationAndTheSimulatedClock) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.clock().set_simulated(true);
     game.add_room(room(0, "rm"));
     game.start(0);
@@ -112,7 +113,7 @@ class room_watcher : public recorder {
 };
 
 TEST(Rooms, ChangeHappensAtFrameEndWithEventsInOrderAndPersistentInstancesStay) {
-    rt::Game game;
+    testing_support::TestGame game;
     Journal j;
     game.add_room(room(0, "rm_one", [&](rt::Game& g) { j.add("code0"); }));
     game.add_room(room(4, "rm_two", [&](rt::Game& g) {
@@ -165,7 +166,7 @@ public:
 };
 
 TEST(Timers, ATimerArmedInTheTimerPhaseWaitsForTheNextFrame) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.add_room(room(0, "rm", [](rt::Game& g) { g.create<chained>(); }));
     game.start(0);
     game.post_async(rt::AsyncKind::system, rt::Value::map());  // delivered at the start of frame 1
@@ -178,7 +179,7 @@ TEST(Timers, ATimerArmedInTheTimerPhaseWaitsForTheNextFrame) {
 }
 
 TEST(Rooms, UnknownRoomIsRefusedAndRestartReentersTheSameRoom) {
-    rt::Game game;
+    testing_support::TestGame game;
     int entered = 0;
     game.add_room(room(1, "rm_main_menu", [&](rt::Game&) { ++entered; }));
     game.start(1);
@@ -191,7 +192,7 @@ TEST(Rooms, UnknownRoomIsRefusedAndRestartReentersTheSameRoom) {
 }
 
 TEST(Rooms, GameRestartRemovesPersistentInstancesAndEntersTheFirstRoom) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.add_room(room(9, "rm_start"));
     game.add_room(room(1, "rm_main_menu"));
     game.start(9);

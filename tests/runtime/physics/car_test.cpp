@@ -1,5 +1,6 @@
 // A small car (box hull, two wheels on sprung wheel joints with motors) driven over a chain
 // road: the whole path a truck takes through the wrapper.
+#include "support/game_fixture.h"
 #include "physics_fixture.h"
 
 #include <cmath>
@@ -76,7 +77,7 @@ struct RunResult {
 };
 
 RunResult drive(double fps, double seconds) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.set_room_speed(fps);
     rt::PhysicsWorld& w = rt::physics_world_create(game);
     make_road(game, w);
@@ -123,7 +124,7 @@ TEST(Car, SameDriveAtAnyFrameRate) {
 }
 
 TEST(Car, WithoutMotorItStaysNearWhereItLanded) {
-    rt::Game game;
+    testing_support::TestGame game;
     game.set_room_speed(30);
     rt::PhysicsWorld& w = rt::physics_world_create(game);
     make_road(game, w);

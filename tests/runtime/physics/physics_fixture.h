@@ -1,6 +1,7 @@
 // A fresh game with a physics world, and probe instances that record their collisions.
 #pragma once
 
+#include "support/game_fixture.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
 
@@ -84,7 +85,7 @@ protected:
         for (int i = 0; i < n; ++i) game.step_frame();
     }
 
-    rt::Game game;
+    testing_support::TestGame game;
     rt::PhysicsWorld* world = nullptr;
     std::vector<std::string> errors;
 };
