@@ -4,6 +4,7 @@
 // names that the code builds at run time are listed in the wanted file, with {a..b} ranges
 // ("sprite spr_wheel_tire_{1..4}"). The result goes to stdout, one "kind name" a line, sorted;
 // --write stores it in FILE instead (the checked-in list of still-missing names).
+#include "common/source_text.h"
 #include "common/tool_files.h"
 
 #include <nlohmann/json.hpp>
@@ -65,34 +66,6 @@ void scan_text(const std::string& text, std::set<std::pair<std::string, std::str
             i = j;  // the closing quote is not the opening of the next literal
         }
     }
-}
-
-// C++ without its comments (examples in comments are not requests), literals kept.
-std::string strip_comments(const std::string& src) {
-    std::string out;
-    out.reserve(src.size());
-    for (std::size_t i = 0; i < src.size(); ++i) {
-        const char c = src[i];
-        if (c == '"' || c == '\'') {  // copy a literal whole
-            out += c;
-            for (++i; i < src.size() && src[i] != c && src[i] != '\n'; ++i) {
-                out += src[i];
-                if (src[i] == '\\' && i + 1 < src.size()) out += src[++i];
-            }
-            if (i < src.size()) out += src[i];
-        } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '/') {
-            while (i < src.size() && src[i] != '\n') ++i;
-            out += '\n';
-        } else if (c == '/' && i + 1 < src.size() && src[i + 1] == '*') {
-            i += 2;
-            while (i + 1 < src.size() && !(src[i] == '*' && src[i + 1] == '/')) ++i;
-            ++i;
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // "spr_disk_{1..4}_level_{1..5}" -> every combination.
@@ -168,7 +141,7 @@ int main(int argc, char** argv) {
             if (!it->is_regular_file()) continue;
             const auto ext = it->path().extension().string();
             if (ext == ".cpp" || ext == ".h")
-                scan_text(strip_comments(read_file(it->path())), asked);
+                scan_text(source_text::strip_comments(read_file(it->path())), asked);
             else if (ext == ".json" || ext == ".txt" || ext == ".csv")
                 scan_text(read_file(it->path()), asked);
         }
