@@ -46,6 +46,13 @@ public:
 };
 class test_gun : public gun_parent {
     RT_OBJECT(test_gun, gun_parent)
+public:
+    rt::Value gun_type, current_ammo, max_ammo;
+    static void declare_fields(rt::Fields<test_gun>& f) {
+        f.add("gun_type", &test_gun::gun_type);
+        f.add("current_ammo", &test_gun::current_ammo);
+        f.add("max_ammo", &test_gun::max_ammo);
+    }
 };
 
 struct Hud : ::testing::Test {
