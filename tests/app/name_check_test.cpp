@@ -137,17 +137,17 @@ std::pair<std::string, std::string> declared_type(const std::string& t, const st
         const std::size_t end = pos + name.size();
         if (name_char(t[pos - 1]) || (end < t.size() && name_char(t[end]))) continue;
         std::size_t i = skip_space_back(t, pos);
+        // "a && b" is a condition, not a declaration of b.
+        if (i >= 2 && t[i - 1] == '&' && t[i - 2] == '&') continue;
         while (i > 0 && (t[i - 1] == '*' || t[i - 1] == '&')) i = skip_space_back(t, i - 1);
         std::size_t type_start = 0;
         std::string type = ident_before(t, i, &type_start);
         if (type == "const") type = ident_before(t, skip_space_back(t, type_start), &type_start);
         if (type.empty() || type == "return" || type == "else" || type == "case") continue;
-        if (type == "auto") {
-            std::size_t eq = t.find_first_not_of(" \t\n", end);
-            if (eq == std::string::npos || t[eq] != '=') continue;
-            return {type, t.substr(eq, t.find(';', eq) - eq)};
-        }
-        return {type, ""};
+        std::size_t eq = t.find_first_not_of(" \t\n", end);
+        const bool init = eq != std::string::npos && t[eq] == '=';
+        if (type == "auto" && !init) continue;
+        return {type, init ? t.substr(eq, t.find(';', eq) - eq) : ""};
     }
     return {"", ""};
 }
@@ -259,7 +259,7 @@ struct Scanner {
                 const auto [type, init] = declared_type(t, c.receiver, c.receiver_at);
                 if (type == "Globals") return add(write ? Use::global_write : Use::global_read, name);
                 if (type == "auto") cls = instance_source(init);
-                else if (type == "Instance") cls = "";
+                else if (type == "Instance") cls = instance_source(init).value_or("");
                 else if (!type.empty() && known_type(type)) cls = type;
             }
             if (cls) add(Use::field, name, *cls);
@@ -402,6 +402,8 @@ TEST_F(NameCheck, FindsMisspeltNamesInEachShape) {
             vars.set("car_destroy_precent_list", 0);           // read-only global
             rt::Value m = rt::Value::map();
             m.set("not_a_field", 1);                           // a map: not checked
+            rt::Instance* gar = race::first_of(G, "main_draw_garage");
+            if (gar && gar->has_field("cars")) return int(gar->get("cars").num(1));  // behind a condition
         }
     )");
     const auto p = problems(s.uses);
@@ -413,9 +415,10 @@ TEST_F(NameCheck, FindsMisspeltNamesInEachShape) {
                              "a.cpp:10: no class declares field \"image_alpah\"",
                              "a.cpp:12: class \"truckRace_\" declares no field \"helth\"",
                              "a.cpp:14: global \"car_pos_z\" is neither bound nor written",
-                             "a.cpp:15: global \"car_destroy_precent_list\" is read-only"})
+                             "a.cpp:15: global \"car_destroy_precent_list\" is read-only",
+                             "a.cpp:19: class \"main_draw_garage\" declares no field \"cars\""})
         EXPECT_NE(all.find(want), std::string::npos) << want << all;
-    EXPECT_EQ(p.size(), 8u) << all;
+    EXPECT_EQ(p.size(), 10u) << all;
 }
 
 }  // namespace
