@@ -1,7 +1,34 @@
 #include "screens/registration.h"
 
+#include "core/mediation.h"
 #include "runtime/kernel/game.h"
+#include "screens/end_game_background.h"
+#include "screens/end_game_buttons.h"
+#include "screens/help_circle.h"
+#include "screens/help_hand.h"
+#include "screens/press_to_continue.h"
+#include "screens/reward_offers.h"
+#include "screens/robot_speaker.h"
 
 void register_screens(rt::Game& game) {
-    [[maybe_unused]] rt::ClassRegistry& c = game.classes();
+    rt::ClassRegistry& c = game.classes();
+    c.add<robot_speaker>();
+    c.add<help_hand>();
+    c.add<help_circle>();
+    c.add<end_game_background>();
+    c.add<end_game_buttons>();
+    c.add<press_to_continue>();
+    c.add<reward_offer_bg>();
+    c.add<reward_health_get_bg>();
+    c.add<reward_time_get_bg>();
+    c.add<reward_video_button>();
+    c.add<reward_health_get_button>();
+    c.add<reward_time_get_button>();
+    c.add<reward_skip_link>();
+    c.add<reward_health_skip>();
+    c.add<reward_time_skip>();
+    // The interstitial shown mid-race holds the race behind the continue prompt.
+    mediation_state(game).create_press_to_continue = [](rt::Game& g, std::function<void()> fn) {
+        create_press_to_continue(g, std::move(fn));
+    };
 }

@@ -11,7 +11,6 @@ namespace standin {
     };
 TRACK_STANDIN(main_draw_garage)    // until the garage's own class is built
 TRACK_STANDIN(back_to_menu_btn)    // until the garage's own class is built
-TRACK_STANDIN(robot_speaker)       // until the robot companion's own class is built
 TRACK_STANDIN(charachers_collect)  // until the rescue panel's own class is built
 #undef TRACK_STANDIN
 
@@ -37,7 +36,6 @@ void register_race_standins(rt::Game& game) {
     using namespace standin;
     add_unless_known<main_draw_garage>(game);
     add_unless_known<back_to_menu_btn>(game);
-    add_unless_known<robot_speaker>(game);
     add_unless_known<charachers_collect>(game);
     add_unless_known<special_charcher>(game);
 }

@@ -19,6 +19,7 @@
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/physics/physics.h"
+#include "screens/robot_speaker.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
 #include "vehicle/go_to_race_btn.h"
@@ -224,10 +225,8 @@ void track_generation::on_create() {
     });
 
     if (g.first_entrance_voice_played == 0) {
-        // The robot's intro lines wait for the robot speaker; the run counts them as heard.
-        for (const char* line : {"/intro_0_", "/intro_1_"})
-            sd(G, rt::Value(rt::ValueList{"robot line", "voiceover/starts_voice/" + g.local + line +
-                                                            std::to_string(G.random().integer(0, 3))}));
+        for (const char* line : {"intro_0_", "intro_1_"})
+            set_show_robot(G, voice_line_path(G, "starts_voice", line + std::to_string(G.random().integer(0, 3))));
         g.first_entrance_voice_played = 1;
     }
 }
@@ -273,7 +272,7 @@ void track_generation::place_citizens() {
         vars.set("now_collect_charachers", 1);
         create_named(G, "charachers_collect", globals_of(G).view_width / 2, 140, -600);
         if (save_num(G, "player_hear_help_charcher") == 0) {
-            sd(G, rt::Value(rt::ValueList{"robot line", "voiceover/additional_voice/" + globals_of(G).local + "/resque_0"}));
+            set_show_robot(G, voice_line_path(G, "additional_voice", "resque_0"), true);
             save_of(G).as_map().set("player_hear_help_charcher", 1);
             save_setting(G);
         }

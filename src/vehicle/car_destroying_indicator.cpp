@@ -235,7 +235,7 @@ void car_destroying_indicator::clock_tick() {
     if (g.track_timer_value == 6 && robot_time_show == 0) {
         const rt::Instance* shelter = G.first<race_shelter>();
         if (g.local == "ru" && shelter && std::fabs(shelter->x - g.car_pos_x) > 1500)
-            race::show_robot(G, "voiceover/starts_voice/" + g.local + "/time_end");
+            race::show_robot(G, "starts_voice", "time_end");
         robot_time_show = 1;
     }
     if (g.track_timer_value <= 10 && !race::voice_playing(G, timer_tick_sound))

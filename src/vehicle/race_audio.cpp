@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "core/sound_manager.h"
+#include "screens/robot_speaker.h"
 #include "runtime/audio/audio.h"
 #include "runtime/kernel/game.h"
 
@@ -35,9 +36,10 @@ void resume_all_sound(rt::Game& game) {
     if (rt::Audio* a = game.service<rt::Audio>()) a->resume_all();
 }
 
-void show_robot(rt::Game& game, const std::string& path) {
-    // The robot companion comes with the screens; until then the line is only logged.
+void show_robot(rt::Game& game, std::string_view folder, std::string_view line) {
+    const std::string path = voice_line_path(game, folder, line);
     sd(game, rt::Value(rt::ValueList{"robot line", path}));
+    set_show_robot(game, path);
 }
 
 }  // namespace race

@@ -20,7 +20,7 @@ void set_voice_gain(rt::Game& game, rt::VoiceId voice, double gain, double secon
 rt::VoiceId play_effect(rt::Game& game, std::string_view sound, bool loop = false, double priority = 15);
 void pause_all_sound(rt::Game& game);
 void resume_all_sound(rt::Game& game);
-// A voice line of the robot companion, path without ".ogg"; logged when no companion takes it.
-void show_robot(rt::Game& game, const std::string& path);
+// Queues a voice line of the robot companion from a voice folder.
+void show_robot(rt::Game& game, std::string_view folder, std::string_view line);
 
 }  // namespace race

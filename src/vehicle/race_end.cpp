@@ -94,7 +94,7 @@ void loss(truckRace_& t) {
     } else {
         stop_physics(G);
         if (rt::Instance* e = end_screen(G)) e->set("fail_reason", "time");
-        race::show_robot(G, "voiceover/additional_voice/" + g.local + "/time_end");
+        race::show_robot(G, "additional_voice", "time_end");
     }
 }
 

@@ -15,6 +15,8 @@ struct race_hooks {
     std::function<void(rt::Instance& gun)> shoot;
     std::function<void(rt::Instance& robot, double seconds)> start_idle_wait_recovery;
     std::function<void(rt::Instance& ball)> joint_delete;
+    // A repair refills every gun.
+    std::function<void(rt::Instance& gun)> set_max_ammo;
 };
 
 // The game's hooks, made on first use.

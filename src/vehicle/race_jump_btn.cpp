@@ -141,7 +141,7 @@ void race_jump_btn::on_gui_draw() {
         show_help_timer -= 1;
         if (show_help_timer < 0) {
             show_help = 0;
-            race::show_robot(G, "voiceover/starts_voice/" + globals_of(G).local + "/jump_button_info");
+            race::show_robot(G, "starts_voice", "jump_button_info");
             globals_of(G).gameProgress["phayer_showed_jump_button_help"] = 1;
             save_setting(G);
         }

@@ -4,7 +4,6 @@
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
 #include "vehicle/car_parts.h"
-#include "vehicle/end_game_background.h"
 #include "vehicle/go_to_race_btn.h"
 #include "vehicle/gun_stand_in.h"
 #include "vehicle/new_wheel.h"
@@ -41,8 +40,6 @@ void register_vehicle(rt::Game& game) {
     c.add<sheild_car>();
     c.add<race_pause_btn>();
     c.add<go_to_race_btn>();
-    // Until the results screen registers its own class of that name.
-    c.add<end_game_background>();
     c.add<race_pause_menu_play_btn>();
     c.add<race_pause_menu_again>();
     c.add<race_pause_menu_home_btn>();

@@ -277,8 +277,7 @@ void truckRace_::air_time() {
     } else if (std::trunc((last_salto_created_angle + 180) / 360) != std::trunc((r + 180) / 360)) {
         last_salto_created_angle = r;
         salto_created_counter = G.room_speed() * 2;
-        race::show_robot(G, "voiceover/starts_voice/" + g.local + "/backflip_" +
-                                std::to_string(G.random().integer(1, 2)));
+        race::show_robot(G, "starts_voice", "backflip_" + std::to_string(G.random().integer(1, 2)));
     }
 }
 

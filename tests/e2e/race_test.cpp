@@ -62,12 +62,15 @@ TEST_F(Race, StartFromTheGarageAndRaceToTheFinish) {
     const rt::Value& end = d[2];
     EXPECT_EQ(end.get("room").num(), 0);
     EXPECT_EQ(count(end, "end_game_background"), 1);
+    EXPECT_EQ(count(end, "end_game_buttons"), 5);
     EXPECT_EQ(global(end, "show_end_screen"), 1);
     EXPECT_EQ(global(end, "show_destroy_car_screen"), 0);
     const double stars = end.get("save").get("menu_levels_stars").at(0).num(-1);
     EXPECT_GE(stars, 1);
     EXPECT_LE(stars, 3);
-    EXPECT_GT(end.get("save").get("money").num(0), d[0].get("save").get("money").num(0));
+    // The level is unlocked at once; the prize waits for a button.
+    EXPECT_EQ(end.get("save").get("current_shelter_level").num(), 1);
+    EXPECT_EQ(end.get("save").get("money").num(0), d[0].get("save").get("money").num(0));
     EXPECT_NE(log().find("race end: stars " + rt::Value::number_text(stars) + ", reason \"\""), std::string::npos);
 }
 
@@ -111,24 +114,32 @@ TEST_F(Race, AResizedWindowFitsTheViewAgainWithoutStretching) {
     EXPECT_NEAR(global(d[1], "cam0_width") / global(d[1], "cam0_height"), 1600.0 / 600, 0.01);
 }
 
-TEST_F(Race, AClockRunOutEndsAsTime) {
+TEST_F(Race, AClockRunOutOffersTimeAndEndsAsTimeWhenTheOfferRunsOut) {
     // Holding the brake keeps the truck from the shelter until the clock is out; god mode
     // (developer key G) keeps it whole while it backs away.
-    const auto d = run(std::string(tap_start) + "35 key G\n36 keyup G\n40 key A\n", 6300, {6300}, "--dev");
+    const auto d = run(std::string(tap_start) + "35 key G\n36 keyup G\n40 key A\n", 6600, {6250, 6600}, "--dev");
+    EXPECT_EQ(count(d[0], "reward_time_get_bg"), 1);
     EXPECT_EQ(global(d[0], "track_timer_value"), 0);
-    EXPECT_EQ(global(d[0], "car_destroy"), 0);
-    EXPECT_EQ(global(d[0], "show_destroy_car_screen"), 1);
-    EXPECT_EQ(count(d[0], "end_game_background"), 1);
-    EXPECT_EQ(d[0].get("save").get("menu_levels_stars").size(), 0u);
+    EXPECT_EQ(global(d[0], "show_destroy_car_screen"), 0);
+    EXPECT_EQ(count(d[1], "reward_time_get_bg"), 0);
+    EXPECT_EQ(global(d[1], "car_destroy"), 0);
+    EXPECT_EQ(global(d[1], "show_destroy_car_screen"), 1);
+    EXPECT_EQ(count(d[1], "end_game_background"), 1);
+    EXPECT_EQ(d[1].get("save").get("menu_levels_stars").size(), 0u);
     EXPECT_NE(log().find("reason \"time\""), std::string::npos);
 }
 
-TEST_F(Race, AWreckedTruckEndsAsBroken) {
-    const auto d = run(std::string(tap_start) + "100 key K\n101 keyup K\n", 400, {140, 400}, "--dev");
+TEST_F(Race, AWreckedTruckOffersARepairAndEndsAsBrokenWhenSkipped) {
+    // Developer key K wrecks the truck; the repair offer's "SKIP" link is under its button.
+    const auto d = run(std::string(tap_start) + "100 key K\n101 keyup K\n150 down 0 716 570\n152 up 0 716 570\n", 500,
+                       {140, 160, 500}, "--dev");
     EXPECT_EQ(global(d[0], "health_precent"), 0);
-    EXPECT_EQ(global(d[0], "show_destroy_car_screen"), 1);
-    EXPECT_EQ(global(d[0], "car_destroy"), 1);
-    EXPECT_EQ(count(d[1], "end_game_background"), 1);
+    EXPECT_EQ(count(d[0], "reward_health_get_bg"), 1);
+    EXPECT_EQ(global(d[0], "show_destroy_car_screen"), 0);
+    EXPECT_EQ(count(d[1], "reward_health_get_bg"), 0);
+    EXPECT_EQ(global(d[1], "show_destroy_car_screen"), 1);
+    EXPECT_EQ(global(d[1], "car_destroy"), 1);
+    EXPECT_EQ(count(d[2], "end_game_background"), 1);
     EXPECT_NE(log().find("reason \"broken\""), std::string::npos);
 }
 

@@ -1,0 +1,95 @@
+#include "screens_fixture.h"
+
+#include "screens/help_circle.h"
+#include "screens/help_hand.h"
+#include "vehicle/race_pause_menu.h"
+
+using namespace screens_test;
+
+namespace {
+
+TEST(HelpHand, UnusablePointsMakeNoHandAndSayWhy) {
+    ScreenGame sg;
+    struct row {
+        rt::Value points;
+        const char* line;
+    };
+    const row rows[] = {
+        {rt::Value(5), "Not array!"},
+        {rt::Value::list(), "Array empty!"},
+        {rt::Value(rt::ValueList{7}), "Array not contain [x,y]!"},
+    };
+    EXPECT_EQ(set_help(sg.g()), nullptr);
+    EXPECT_TRUE(sg.logged("Need more arguments!"));
+    for (const row& r : rows) {
+        EXPECT_EQ(set_help(sg.g(), r.points), nullptr);
+        EXPECT_TRUE(sg.logged(r.line)) << r.line;
+    }
+    EXPECT_EQ(sg.g().count<help_hand>(), 0u);
+    help_hand* tap = set_help(sg.g(), rt::Value(rt::ValueList{100, 200}));
+    ASSERT_TRUE(tap);
+    EXPECT_EQ(tap->point_array.size(), 1u);
+}
+
+TEST(HelpHand, ADragPressesGlidesReleasesAndARepeatComesBackAfterFiveSeconds) {
+    ScreenGame sg;
+    const rt::Value points(rt::ValueList{rt::Value(rt::ValueList{100, 100}), rt::Value(rt::ValueList{400, 100})});
+    help_hand* h = set_help(sg.g(), points, true, 30, true)->help_in_GUI();
+    EXPECT_EQ(h->timeout, 30);
+    h->set_timeout(12);  // frames as they stand
+    sg.step(12);
+    EXPECT_EQ(h->image_alpha, 0);
+    sg.step(11);  // fades in over ten frames
+    EXPECT_EQ(h->drag, 1);
+    sg.step_until([&] { return h->targ_point == 1; }, 100);
+    EXPECT_DOUBLE_EQ(h->scale, 0.85);
+    const int glide = sg.step_until([&] { return h->targ_point == 2; }, 100);
+    EXPECT_NEAR(glide, 30, 1);  // one second
+    EXPECT_DOUBLE_EQ(h->x, 400);
+    sg.step_until([&] { return h->hide > 0.5; }, 100);
+    EXPECT_DOUBLE_EQ(h->scale, 1);
+    sg.step(11);
+    EXPECT_EQ(h->x, 100);  // back at the start, waiting
+    EXPECT_NEAR(h->timeout, 150, 1);
+    EXPECT_TRUE(h->alive());
+    // Frozen while the pause menu is open.
+    sg.g().create<race_pause_menu_play_btn>(640, 360, -500);
+    const double t = h->timeout;
+    sg.step(20);
+    EXPECT_EQ(h->timeout, t);
+}
+
+TEST(HelpHand, ATapHandFadesOutAndGoesWithoutRepeat) {
+    ScreenGame sg;
+    help_hand* h = set_help(sg.g(), rt::Value(rt::ValueList{100, 100}));
+    rt::Ref<help_hand> ref(h);
+    sg.step(11);
+    EXPECT_EQ(h->click, 1);
+    sg.step(39 + 11);
+    EXPECT_FALSE(ref.get());
+}
+
+TEST(HelpCircle, FadesInPulsesFollowsAndANewOneFadesTheOldOut) {
+    ScreenGame sg;
+    help_circle* c = set_help_circle(sg.g(), {200, 300}, 0.5, 0.2);
+    sg.step(17);
+    EXPECT_NEAR(c->alpha, 0.5 * 17 * 0.03, 1e-9);
+    sg.step(20);
+    EXPECT_EQ(c->state, help_circle::idle_circle);
+    EXPECT_DOUBLE_EQ(c->alpha, 0.5);
+    rt::Instance* box = sg.g().create<rt::Instance>(500, 250);
+    c->object_for_pursuit_id = box;
+    sg.step();
+    EXPECT_DOUBLE_EQ(c->circle_position[0], 500);
+    box->x = 520;
+    sg.step();
+    EXPECT_DOUBLE_EQ(c->circle_position[0], 520);
+    rt::Ref<help_circle> old(c);
+    help_circle* next = set_help_circle(sg.g(), {900, 100}, 0.4, 0.27);
+    sg.step(10);
+    EXPECT_FALSE(old.get());
+    EXPECT_EQ(next->state, help_circle::circle_narrow_down);
+    EXPECT_DOUBLE_EQ(next->circle_position[0], 900);
+}
+
+}  // namespace
