@@ -250,7 +250,12 @@ void end_game_background::show_all_icons() {
     if (any) all_obstacles_showed = 1;
 }
 
-void end_game_background::on_touch_pressed() { show_all_icons(); }
+// The panel lies under its buttons: with the race's several fingers it takes the same touch,
+// and holding it would make every button refuse that press.
+void end_game_background::on_touch_pressed() {
+    show_all_icons();
+    mt_drop();
+}
 
 void end_game_background::on_timer(int n) {
     rt::Game& G = game();

@@ -18,6 +18,8 @@ struct Results : ::testing::Test {
         sg.glob().list_levels_cost = {800, 950, 1100, 1250};
         sg.glob().levels_exists_n = 3;
         sg.save()["money"] = 100;
+        // A race runs with one finger per control: the panel and a button both see a tap.
+        sg.g().first<mtPool>()->mt_singleMode = false;
     }
     void kills(int n, double cost) {
         for (int i = 0; i < n; ++i) {
