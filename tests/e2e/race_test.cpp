@@ -1,5 +1,5 @@
 // Races run by the real program headless, driven by input scripts: a win from the garage, a
-// clock run out, a wrecked truck, and the pause menu's buttons.
+// clock run out, a wrecked truck, the reward offers' grants, and the pause menu's buttons.
 #include "support/temp_dir.h"
 #include "e2e/e2e_util.h"
 #include "runtime/data/files.h"
@@ -141,6 +141,49 @@ TEST_F(Race, AWreckedTruckOffersARepairAndEndsAsBrokenWhenSkipped) {
     EXPECT_EQ(global(d[1], "car_destroy"), 1);
     EXPECT_EQ(count(d[2], "end_game_background"), 1);
     EXPECT_NE(log().find("reason \"broken\""), std::string::npos);
+}
+
+TEST_F(Race, AWreckOnAPhoneIsRepairedByAWatchedVideoAndTheRaceGoesOnAfterATouch) {
+    // Holding the brake backs the truck away until it counts as stuck and falls apart; the
+    // repair offer's button asks the phone's advertising service for a video, which plays,
+    // grants and closes by itself in a headless run.
+    const std::string script = std::string(tap_start) +
+                               "60 down 1 110 770\n940 up 1 110 770\n"
+                               "980 down 0 684 498\n982 up 0 684 498\n"
+                               "1450 down 0 716 300\n1452 up 0 716 300\n";
+    const auto d = run(script, 1480, {970, 1100, 1440, 1480}, "--profile android");
+    EXPECT_EQ(count(d[0], "reward_health_get_bg"), 1);
+    EXPECT_EQ(global(d[0], "health_precent"), 0);
+    EXPECT_EQ(global(d[0], "now_paused"), 1);
+    // The video plays; the offer waits.
+    EXPECT_EQ(count(d[1], "reward_health_get_bg"), 1);
+    EXPECT_EQ(global(d[1], "player_viewed_reward"), 1);
+    // Granted: the continue prompt holds the repaired truck.
+    EXPECT_EQ(count(d[2], "reward_health_get_bg"), 0);
+    EXPECT_EQ(count(d[2], "press_to_continue"), 1);
+    EXPECT_DOUBLE_EQ(global(d[2], "health_precent"), 0.6);
+    EXPECT_EQ(global(d[2], "now_paused"), 1);
+    EXPECT_EQ(count(d[3], "press_to_continue"), 0);
+    EXPECT_EQ(global(d[3], "now_paused"), 0);
+    EXPECT_EQ(global(d[3], "show_destroy_car_screen"), 0);
+    EXPECT_EQ(count(d[3], "end_game_background"), 0);
+    EXPECT_NE(log().find("congrat after reward"), std::string::npos);
+}
+
+TEST_F(Race, AnExtraTimeGrantPutsTenSecondsOnTheClockAndTheRaceGoesOn) {
+    // The desktop build grants at once while a video counts as ready (key 9 held).
+    const std::string script = std::string(tap_start) + "35 key G\n36 keyup G\n40 key A\n6250 keyup A\n"
+                                                        "6255 key 9\n6260 down 0 684 538\n6262 up 0 684 538\n6265 keyup 9\n"
+                                                        "6300 down 0 716 300\n6302 up 0 716 300\n";
+    const auto d = run(script, 6340, {6280, 6340}, "--dev");
+    EXPECT_EQ(count(d[0], "reward_time_get_bg"), 0);
+    EXPECT_EQ(count(d[0], "press_to_continue"), 1);
+    EXPECT_EQ(global(d[0], "track_timer_value"), 10);
+    EXPECT_EQ(count(d[1], "press_to_continue"), 0);
+    EXPECT_EQ(global(d[1], "now_paused"), 0);
+    EXPECT_EQ(global(d[1], "show_destroy_car_screen"), 0);
+    EXPECT_EQ(global(d[1], "car_destroy"), 1);  // a wreck from now on is a wreck again
+    EXPECT_GE(global(d[1], "track_timer_value"), 9);
 }
 
 TEST_F(Race, PauseResumeAndRestartFromTaps) {
