@@ -196,25 +196,11 @@ void reward_time_get_bg::draw_countdown() {
     draw(G, "spr_timer_full", 0, xstart, ystart - 8);
     draw(G, "spr_scale_full", 1, xstart, ystart - 11);
     const int dial = sprite_named(G, "spr_scale_full");
-    const int sh = race_shader(*r, "shd_circle_sector");
-    if (sh >= 0) {
-        r->shader_set(sh);
-        const float start = static_cast<float>(-90 * M_PI / 180);
-        const float size = static_cast<float>(std::max(0.0, timer) / std::max(1.0, start_timer_value) * 2 * M_PI);
-        r->shader_set_float(r->shader_uniform(sh, "u_fAngStart"), std::span<const float>(&start, 1));
-        r->shader_set_float(r->shader_uniform(sh, "u_fSectorSize"), std::span<const float>(&size, 1));
-        const int cw = 0;
-        r->shader_set_int(r->shader_uniform(sh, "u_bClockwise"), std::span<const int>(&cw, 1));
-        float ratio = 1;
-        if (const rt::Sprite* s = r->sprites().get(dial); s && s->height > 0)
-            ratio = static_cast<float>(s->width) / static_cast<float>(s->height);
-        r->shader_set_float(r->shader_uniform(sh, "u_ratio"), std::span<const float>(&ratio, 1));
-        const rt::TextureRect tr = r->sprites().texture_rect(dial, 0);
-        const float uv[4] = {float(tr.u0), float(tr.v0), float(tr.u1), float(tr.v1)};
-        r->shader_set_float(r->shader_uniform(sh, "u_uv"), std::span<const float>(uv, 4));
-    }
+    // The time left is a sector that shrinks back to twelve o'clock.
+    const double left = std::max(0.0, timer) / std::max(1.0, start_timer_value);
+    const bool sector = circle_sector_begin(*r, dial, 0, -90, left * 360, false);
     r->draw_sprite({dial, 0, xstart, ystart - 11});
-    if (sh >= 0) r->shader_reset();
+    if (sector) r->shader_reset();
     draw_seconds(G, std::ceil(std::max(0.0, timer) / G.room_speed()), xstart, ystart - 11, 0.85);
 }
 

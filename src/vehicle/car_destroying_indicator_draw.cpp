@@ -62,25 +62,10 @@ void car_destroying_indicator::redraw_indicator() {
     r->set_colour_write(true, true, true, false);
     const double seconds = race::first_num<car_>(G, &car_::seconds_nitro_available, 3);
     p.sprite("spr_nitro_level", 0, nx, ny, 0.7, 0.7);
-    const int sector = race_shader(*r, "shd_circle_sector");
-    const int level_sprite = sprite_named(G, "spr_nitro_level");
-    if (sector >= 0) {
-        r->shader_set(sector);
-        const float start = static_cast<float>(-245 * deg), size = static_cast<float>(307 * seconds / 12 * deg);
-        r->shader_set_float(r->shader_uniform(sector, "u_fAngStart"), std::span<const float>(&start, 1));
-        r->shader_set_float(r->shader_uniform(sector, "u_fSectorSize"), std::span<const float>(&size, 1));
-        const int cw = 1;
-        r->shader_set_int(r->shader_uniform(sector, "u_bClockwise"), std::span<const int>(&cw, 1));
-        float ratio = 1;
-        if (const rt::Sprite* s = r->sprites().get(level_sprite); s && s->height > 0)
-            ratio = static_cast<float>(s->width) / static_cast<float>(s->height);
-        r->shader_set_float(r->shader_uniform(sector, "u_ratio"), std::span<const float>(&ratio, 1));
-        const rt::TextureRect tr = r->sprites().texture_rect(level_sprite, 1);
-        const float uv[4] = {float(tr.u0), float(tr.v0), float(tr.u1), float(tr.v1)};
-        r->shader_set_float(r->shader_uniform(sector, "u_uv"), std::span<const float>(uv, 4));
-    }
+    const bool sector =
+        circle_sector_begin(*r, sprite_named(G, "spr_nitro_level"), 1, -245, 307 * seconds / 12, true);
     p.sprite("spr_nitro_level", 1, nx, ny, 0.7, 0.7);
-    if (sector >= 0) r->shader_reset();
+    if (sector) r->shader_reset();
     p.sprite("spr_nitro_indicator", 0, nx, ny, 0.7, 0.7);
 
     if (g) paint_gun(*g, ax, ay);

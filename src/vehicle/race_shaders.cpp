@@ -2,7 +2,9 @@
 
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/shader_sources.h"
+#include "runtime/gfx/sprites.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -114,4 +116,24 @@ int race_shader(rt::Renderer& r, std::string_view name) {
     const int found = r.shader_find(name);
     if (found >= 0) return found;
     return r.shader_create(name, s->fragment, s->world_unit > 0 ? rt::vertex_shader_source(s->world_unit) : std::string());
+}
+
+bool circle_sector_begin(rt::Renderer& r, int sprite, double frame, double start_degrees, double size_degrees,
+                         bool clockwise) {
+    const int sh = race_shader(r, "shd_circle_sector");
+    if (sh < 0) return false;
+    r.shader_set(sh);
+    const float start = static_cast<float>(start_degrees * M_PI / 180), size = static_cast<float>(size_degrees * M_PI / 180);
+    r.shader_set_float(r.shader_uniform(sh, "u_fAngStart"), std::span<const float>(&start, 1));
+    r.shader_set_float(r.shader_uniform(sh, "u_fSectorSize"), std::span<const float>(&size, 1));
+    const int cw = clockwise ? 1 : 0;
+    r.shader_set_int(r.shader_uniform(sh, "u_bClockwise"), std::span<const int>(&cw, 1));
+    float ratio = 1;
+    if (const rt::Sprite* s = r.sprites().get(sprite); s && s->height > 0)
+        ratio = static_cast<float>(s->width) / static_cast<float>(s->height);
+    r.shader_set_float(r.shader_uniform(sh, "u_ratio"), std::span<const float>(&ratio, 1));
+    const rt::TextureRect tr = r.sprites().texture_rect(sprite, frame);
+    const float uv[4] = {float(tr.u0), float(tr.v0), float(tr.u1), float(tr.v1)};
+    r.shader_set_float(r.shader_uniform(sh, "u_uv"), std::span<const float>(uv, 4));
+    return true;
 }
