@@ -61,6 +61,11 @@ void next_language(rt::Game& game) {
 
 }  // namespace
 
+developer_key_hooks& developer_hooks(rt::Game& game) {
+    if (auto* h = game.service<developer_key_hooks>()) return *h;
+    return game.attach(std::make_unique<developer_key_hooks>());
+}
+
 double get_debug_mouse_0_to_1(rt::Game& game) {
     const rt::Input* in = game.service<rt::Input>();
     rt::Graphics* gfx = game.service<rt::Graphics>();
@@ -116,7 +121,12 @@ void developer_keys(rt::Game& game) {
     if (pressed(vk::f1 + 8)) game.goto_room(7);
     if (pressed(vk::f1 + 10)) game.goto_room(8);
     if (pressed('T')) toggle_save_key(g, "debug_timer_enable");
-    // TODO(screens): I (help circle) and H (help hand) once set_help_circle and set_help exist.
+    if (pressed('H') || pressed('I')) {
+        const developer_key_hooks& h = developer_hooks(game);
+        const rt::TouchDevice& mouse = in->device(0);
+        if (pressed('H') && h.help_hand) h.help_hand(game, mouse.gui_x, mouse.gui_y);
+        if (pressed('I') && h.help_circle) h.help_circle(game, mouse.gui_x, mouse.gui_y);
+    }
     if (held('M') && g.gameProgress.is_map())
         g.gameProgress.as_map().set("money", g.gameProgress.get("money").num(0) + 40000);
     if (pressed(vk::divide) && held(vk::shift)) next_language(game);

@@ -1,5 +1,6 @@
 #include "screens_fixture.h"
 
+#include "core/developer_keys.h"
 #include "screens/help_circle.h"
 #include "screens/help_hand.h"
 #include "vehicle/race_pause_menu.h"
@@ -90,6 +91,25 @@ TEST(HelpCircle, FadesInPulsesFollowsAndANewOneFadesTheOldOut) {
     EXPECT_FALSE(old.get());
     EXPECT_EQ(next->state, help_circle::circle_narrow_down);
     EXPECT_DOUBLE_EQ(next->circle_position[0], 900);
+}
+
+TEST(HelpKeys, WithTheDeveloperKeysHMakesAHandAndIASpotlightAtTheMouse) {
+    ScreenGame sg;
+    sg.glob().developer = true;
+    sg.queue(rt::InputEvent::Kind::move, 300, 200);
+    sg.queue(rt::InputEvent::Kind::key, 0, 0, 'H');
+    sg.queue(rt::InputEvent::Kind::key, 0, 0, 'I');
+    sg.step();
+    developer_keys(sg.g());
+    help_hand* h = sg.g().first<help_hand>();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->help_gui, 1);
+    EXPECT_DOUBLE_EQ(h->x, 300);
+    help_circle* c = sg.g().first<help_circle>();
+    ASSERT_TRUE(c);
+    EXPECT_DOUBLE_EQ(c->circle_position[1], 200);
+    EXPECT_DOUBLE_EQ(c->alpha_draw_c, 0.5);
+    EXPECT_DOUBLE_EQ(c->min_radius, 0.2);
 }
 
 }  // namespace
