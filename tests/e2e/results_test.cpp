@@ -29,6 +29,18 @@ TEST(ResultsE2e, NextPaysThePrizeIntoTheSaveAtOnceAndAKillAfterwardsKeepsIt) {
                       (dir / "input.txt").string() + " --frames 1900";
     for (int f = 1560; f <= 1900; ++f) cmd += " --dump " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".json")).string();
     cmd += " >/dev/null 2>&1";
+    // A second game plays the same taps to the end, on a save of its own: the next room.
+    fs::create_directories(dir / "save_full");
+    std::string full = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null exec ") + GAME_EXE +
+                       " --headless --size 320x180 --room 0 --level 1 --save " + (dir / "save_full").string() +
+                       " --input " + (dir / "input.txt").string() + " --frames 1900 --dump 1900:" +
+                       (dir / "full.json").string() + " >/dev/null 2>&1";
+    const pid_t full_pid = fork();
+    ASSERT_GE(full_pid, 0);
+    if (full_pid == 0) {
+        execl("/bin/sh", "sh", "-c", full.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -60,6 +72,15 @@ TEST(ResultsE2e, NextPaysThePrizeIntoTheSaveAtOnceAndAKillAfterwardsKeepsIt) {
     ASSERT_GE(landed, 0) << "the coins never landed";
     EXPECT_GE(paid, 800 * 0.75);
     EXPECT_EQ(last.get("room").num(-1), 0);
+
+    waitpid(full_pid, &status, 0);
+    auto end = rt::json_read(slurp(dir / "full.json"));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end.value->get("room").num(-1), 0);
+    EXPECT_EQ(end.value->get("globals").get("level_selected").num(0), 2);
+    EXPECT_EQ(end.value->get("globals").get("now_in_garage").num(1), 0);  // raced at once
+    EXPECT_EQ(end.value->get("instances").get("end_game_background").num(0), 0);
+    EXPECT_EQ(end.value->get("save").get("money").num(0), paid);
 
     // Started again on the same save: the coins are there.
     const RunResult r = run_game("--headless --size 320x180 --room 1 --frames 3 --save " + (dir / "save").string() +

@@ -115,6 +115,31 @@ TEST_F(Results, ALossPaysOnlyTheKillsAndKeepsTheBestDistance) {
     EXPECT_EQ(button(end_again)->x, 640 + 260);
 }
 
+TEST_F(Results, TheRobotSaysWhyTheRaceWasLost) {
+    struct row {
+        const char* reason;
+        const char* line;  // a line of that name and any digit; "" for none
+        bool cleared;
+    };
+    for (const row& r : {row{"broken", "/broke_", false}, row{"charachers_not_collected", "/resque_", true},
+                         row{"time", "", false}, row{"helicopter", "", false}}) {
+        SCOPED_TRACE(r.reason);
+        if (screen) screen->destroy();
+        sg.g().each<end_game_buttons>([](end_game_buttons& b) { b.destroy(); });
+        sg.g().each<robot_speaker>([](robot_speaker& b) { b.destroy(); });
+        robot_speaker* robot = sg.g().create<robot_speaker>(0, 0, -15000);
+        set_show_robot(sg.g(), "voiceover/additional_voice/en/earlier");
+        open(1, -1, 800, r.reason);
+        std::vector<std::string> queued;
+        for (const robot_phrase& p : robot->queue_play_phrases) queued.push_back(p.path);
+        const std::size_t earlier = r.cleared ? 0 : 1;
+        ASSERT_EQ(queued.size(), earlier + (*r.line ? 1 : 0));
+        if (*r.line) {
+            EXPECT_NE(queued.back().find(std::string("voiceover/additional_voice/en") + r.line), std::string::npos);
+        }
+    }
+}
+
 TEST_F(Results, TheRewardVideoTriplesThePrizeShown) {
     kills(2, 50);
     open(1, -1, 0, "time");
