@@ -8,6 +8,9 @@
 #include "runtime/input/keys.h"
 #include "runtime/anim/particles.h"
 #include "runtime/physics/physics.h"
+#include "track/climbPart.h"
+#include "track/instance_box.h"
+#include "track/obstacle.h"
 #include "track/race_new_road.h"
 #include "track/track_generation.h"
 #include "vehicle/car_destroying_indicator.h"
@@ -188,13 +191,14 @@ void car_::restore() {
     rt::Game& G = game();
     rt::PhysicsWorld* w = world();
     if (!w) return;
-    // Obstacles within 300 px of the truck are cleared in their normal way.
+    // Obstacles whose picture lies within 300 px of the truck's are cleared in their normal way.
     std::vector<rt::Instance*> doomed;
-    race::each_of(G, "obstacle", [&](rt::Instance& o) {
-        if (std::hypot(o.x - x, o.y - y) < 300 + 150) doomed.push_back(&o);
+    const room_box mine = instance_box(G, *this);
+    G.each<obstacle>([&](obstacle& o) {
+        if (box_gap(instance_box(G, o), mine) < 300) doomed.push_back(&o);
     });
     for (rt::Instance* o : doomed) o->destroy();
-    race::each_of(G, "climbPart", [](rt::Instance& c) { c.set("start", 16); });
+    G.each<climbPart>([](climbPart& c) { c.start = 16; });
     w->set_position(*this, x + 10, y - 100);
     w->set_rotation(*this, 0);
     w->set_angular_velocity(*this, 0);

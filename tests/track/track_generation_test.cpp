@@ -1,6 +1,8 @@
 // The race room: set-up, the level that cannot be raced, the generation window, the shelter.
 #include "core/fixture.h"
+#include "track/box_guns_part.h"
 #include "track/cliff.h"
+#include "track/obstacle.h"
 #include "track/race_new_road.h"
 #include "track/race_shelter.h"
 #include "track/track_generation.h"
@@ -8,6 +10,8 @@
 #include "vehicle/truck_state.h"
 
 #include <gtest/gtest.h>
+
+#include "runtime/physics/physics.h"
 
 #include <algorithm>
 
@@ -22,7 +26,7 @@ const char* const a_level = R"({
           [9000, [[9000, 400], [12000, 400]], 1, 10], [20000, [[20000, 400], [22000, 400]], 1, 10]],
 "cliff": [[100, 0, 1, 5], [4000, 0, 1, 5], [4001, 0, 1, 5], [9999, 0, 1, 5], [10000, 0, 1, 5], [9000, 0, 1, 5],
           [10001, 0, 1, 5]],
-"obstacles": [[300, 400, "spr_box", 1, 0, 0], [500, 400, "spr_box", 1, 0, 0]],
+"bonuses": [[300, 400, 0, 0], [500, 400, 1, 0]],
 "mystery": [[0, 1], [2, 3]],
 "charchers_city": [[600, 400, 5, 1], [700, 400, 5, 2]],
 "finish": [[15000, 400, 50], [16000, 400, 50]]
@@ -122,10 +126,10 @@ TEST_F(RaceRoom, TheWindowCreatesEachKindInXOrderAndGrowsWithTheCamera) {
     EXPECT_EQ(made(), (std::vector<double>{100, 4000, 4001, 9999, 10000, 9000}));
     EXPECT_EQ(cg->g().count<race_new_road>(), 3u);
     // Kinds not in the game yet are counted and logged once; unknown kinds make nothing.
-    EXPECT_EQ(g->not_created.get("obstacles").num(), 2);
+    EXPECT_EQ(g->not_created.get("bonuses").num(), 2);
     EXPECT_FALSE(g->not_created.map_ptr()->contains("mystery"));
     int said = 0;
-    for (const std::string& l : cg->log) said += l.find("\"obstacles\" entries are not made yet") != std::string::npos;
+    for (const std::string& l : cg->log) said += l.find("\"bonuses\" entries are not made yet") != std::string::npos;
     EXPECT_EQ(said, 1);
 
     // The window grows at most once a frame, whenever it is less than 5000 ahead.
@@ -225,3 +229,27 @@ TEST(RaceShelter, DigitsOfTheLevelNumber) {
 }
 
 }  // namespace
+
+// Obstacles come from their entries: set up by sprite, turned, counted for the stars, and
+// fragile in the first 4000 px unless they are static.
+TEST_F(RaceRoom, ObstacleEntriesMakeCountedObstaclesFragileNearTheStart) {
+    level(1, R"({
+"roads": [[-2048, [[-2048, 440], [9000, 440]], 1, 10]],
+"obstacles": [[100, 200, "spr_tower_base_1", 1, 0, 0], [3900, 200, "spr_aexample_iron_box", 0.8, 30, 5],
+              [4100, 200, "spr_aexample_iron_box", 1, 0, 0], [12000, 200, "spr_barrier_1_lvl_1", 1, 0, 0]],
+"finish": [[15000, 400, 50]]
+})");
+    enter(1);
+    cg->step();  // the window grows to 10000
+    std::vector<obstacle*> made;
+    cg->g().each<obstacle>([&](obstacle& o) { made.push_back(&o); });
+    ASSERT_EQ(made.size(), 3u);  // the fourth lies beyond the first window
+    EXPECT_EQ(cg->glob().obstacles_counter, 3);
+    EXPECT_EQ(made[0]->coef_destroying, 0.4);
+    EXPECT_EQ(made[1]->coef_destroying, 0.96);
+    EXPECT_EQ(made[1]->image_xscale, 0.8);
+    EXPECT_NEAR(rt::physics_world(cg->g())->rotation(*made[1]), -30, 1e-4);
+    EXPECT_EQ(made[2]->coef_destroying, 0.6);
+    EXPECT_EQ(cg->g().count<box_guns_part>(), 4u);
+    EXPECT_FALSE(gen()->not_created.map_ptr()->contains("obstacles"));
+}
