@@ -112,6 +112,31 @@ recipe_result build_level_from_recipe(const rt::Value& recipe) {
                       fin.get("above_road").num(0);
     level.set("finish", rt::Value(rt::ValueList{rt::Value(rt::ValueList{fx, fy, fin.get("depth").num(50)})}));
 
+    // Obstacles stand on the road: [x, sprite, scale, lift, depth], the origin `lift` px above it.
+    if (const rt::ValueList* obs = recipe.get("obstacles").list_ptr()) {
+        rt::ValueList made;
+        const double obstacle_depth = recipe.get("obstacle_depth").num(-10);
+        for (const rt::Value& o : *obs) {
+            const double ox = o.at(0).num();
+            if (ox < xs.front() || ox > xs.back() || !o.at(1).is_text()) {
+                out.error = "obstacle " + o.to_display() + ": not [x on the road, sprite, scale, lift]";
+                return out;
+            }
+            const auto hi = std::lower_bound(xs.begin(), xs.end(), ox);
+            const std::size_t i = static_cast<std::size_t>(hi - xs.begin());
+            double ry = ys[i];
+            if (i > 0 && xs[i] > ox) {
+                const double t = (ox - xs[i - 1]) / (xs[i] - xs[i - 1]);
+                ry = ys[i - 1] + (ys[i] - ys[i - 1]) * t;
+            }
+            made.emplace_back(rt::ValueList{ox, std::round(ry - o.at(3).num(40)), o.at(1).text(), o.at(2).num(1), 0,
+                                            o.at(4).num(obstacle_depth)});
+        }
+        std::stable_sort(made.begin(), made.end(),
+                         [](const rt::Value& a, const rt::Value& b) { return a.at(0).num() < b.at(0).num(); });
+        level.set("obstacles", rt::Value(std::move(made)));
+    }
+
     if (const rt::ValueMap* extra = recipe.get("entries").map_ptr())
         for (const auto& [kind, list] : *extra) {
             rt::Value sorted = list;

@@ -13,7 +13,9 @@ struct recipe_result {
 
 // recipe: {"track_timer": s, "start": [x, y], "step": px, "segment_columns": n,
 //          "draw_shadow": 0|1, "road_depth": d, "road": [[shape, length, ...], ...],
-//          "finish": {"before_end": px, "above_road": px, "depth": d}, "entries": {kind: [entries], ...}}
+//          "finish": {"before_end": px, "above_road": px, "depth": d},
+//          "obstacles": [[x, sprite, scale, lift, depth], ...], "obstacle_depth": d,
+//          "entries": {kind: [entries], ...}}
 // Shapes: ["flat", L], ["slope", L, dy], ["hills", L, height, wavelength],
 //         ["kicker", L, rise].
 recipe_result build_level_from_recipe(const rt::Value& recipe);
