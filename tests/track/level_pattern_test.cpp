@@ -6,6 +6,7 @@
 #include "core/balance_record.h"
 
 #include "runtime/data/files.h"
+#include "runtime/data/json.h"
 #include "runtime/kernel/log.h"
 #include "support/temp_dir.h"
 
@@ -159,6 +160,35 @@ TEST(LevelTool, ChecksFilesAndNamesEveryProblem) {
 
     const std::string good = (std::filesystem::path(GAME_SOURCE_DIR) / "data" / "levels" / "lvl_1_for_KV.txt").string();
     EXPECT_EQ(std::system(("'" + tool + "' check '" + good + "' > /dev/null").c_str()), 0);
+}
+
+// The authored levels are what their recipes make, obstacles included, and the recipe puts
+// each obstacle on the road at its lift.
+TEST(LevelTool, TheAuthoredLevelsAreWhatTheirRecipesMake) {
+    TempDir dir;
+    const std::string tool = (std::filesystem::path(GAME_EXE).parent_path() / "bin" / "level_tool").string();
+    const std::filesystem::path src(GAME_SOURCE_DIR);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        const auto recipe = src / "tools" / "levels" / "recipes" / ("lvl_" + std::to_string(n) + ".json");
+        const auto out = dir / ("lvl_" + std::to_string(n) + ".txt");
+        ASSERT_EQ(std::system(("'" + tool + "' write '" + recipe.string() + "' '" + out.string() + "'").c_str()), 0);
+        const auto committed = src / "data" / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt");
+        EXPECT_EQ(testing_support::read_bytes(out), testing_support::read_bytes(committed))
+            << "run: level_tool write " << recipe << " " << committed;
+        const pattern_decode d = patterns_decode_text(testing_support::read_bytes(committed));
+        EXPECT_GE(d.map.get("obstacles").size(), 15u);
+    }
+    write_bytes(dir / "r.json", R"({"start": [0, 420], "road": [["flat", 1024], ["slope", 1024, -256]],
+        "obstacles": [[512, "spr_barrier_1_lvl_1", 0.6, 65], [1536, "spr_tower_base_1", 0.5, -40, 15], [0, "spr_box", 1, 0]]})");
+    ASSERT_EQ(std::system(("'" + tool + "' write '" + (dir / "r.json").string() + "' '" + (dir / "r.txt").string() + "'").c_str()), 0);
+    const pattern_decode d = patterns_decode_text(testing_support::read_bytes(dir / "r.txt"));
+    const rt::Value& obs = d.map.get("obstacles");
+    ASSERT_EQ(obs.size(), 3u);
+    EXPECT_EQ(rt::json_write(obs.at(0)), R"([0,420,"spr_box",1,0,-10])");      // sorted by x
+    EXPECT_EQ(rt::json_write(obs.at(1)), R"([512,355,"spr_barrier_1_lvl_1",0.6,0,-10])");
+    EXPECT_EQ(obs.at(2).at(1).num(), 420 - 128 + 40);  // halfway up the slope, sunk by 40
+    EXPECT_EQ(obs.at(2).at(5).num(), 15);
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+// A level-1 race frame with 40 obstacles and 200 live debris pieces on screen, against the
+// same frame without them, measured in the same run (60 frames per second, offscreen OpenGL,
+// the real game's set-up). The truck is held still so both runs show the same stretch of road.
+//   build/bench/bench_obstacles_frame [FRAMES]
+#include "app/graphics_setup.h"
+#include "app/options.h"
+#include "app/platform_setup.h"
+#include "core/game_globals.h"
+#include "core/game_setup.h"
+#include "runtime/kernel/game.h"
+#include "runtime/physics/physics.h"
+#include "track/break_apart_table.h"
+#include "track/climbPart.h"
+#include "track/obstacle.h"
+#include "track/obstacle_classes.h"
+#include "track/road_queries.h"
+#include "vehicle/truck_race.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+double pct(const std::vector<double>& v, double p) { return v[static_cast<std::size_t>(p * (v.size() - 1))]; }
+
+constexpr int obstacle_count = 40;
+constexpr int debris_count = 200;
+
+// Keeps the load on screen: obstacles along the road in view, debris pieces falling over it.
+struct load {
+    std::vector<rt::Ref<obstacle>> obstacles;
+    std::vector<prop_part> rows;
+    void top_up(rt::Game& game) {
+        const game_globals& g = globals_of(game);
+        const double left = g.cam0_x + 100, width = std::max(200.0, g.cam0_width - 200);
+        std::erase_if(obstacles, [](const rt::Ref<obstacle>& o) { return !o.exists(); });
+        const auto& sprites = obstacle_sprites();
+        while (static_cast<int>(obstacles.size()) < obstacle_count) {
+            const int i = static_cast<int>(obstacles.size());
+            const double x = left + width * (i + 0.5) / obstacle_count;
+            auto* o = game.create<obstacle>(x, find_path_road_y(game, x) - 120 - 60 * (i % 3), -10);
+            // Loose ones only: a static base would stop the truck's road.
+            std::string_view s = sprites[static_cast<std::size_t>(i) % 9];
+            o->set_sprite(s);
+            o->image_xscale = o->image_yscale = 0.4;
+            o->user_event(0);
+            o->user_event(1);
+            o->current_box_health = o->start_box_health = 1e9;  // it stays, however hard it is hit
+            obstacles.emplace_back(o);
+        }
+        int live = static_cast<int>(game.count<climbPart>());
+        if (live < debris_count) {
+            rows.clear();
+            for (int i = live; i < debris_count; ++i)
+                rows.push_back({"spr_barrier_1_lvl_1_part_1", width * ((i * 37) % 100) / 100.0, -40.0 * (i % 7), 0});
+            break_def d;
+            d.parts = &rows;
+            d.x = left;
+            d.y = g.cam0_y + 120;
+            d.xscale = d.yscale = 0.4;
+            break_apart(game, d);
+        }
+        game.each<climbPart>([](climbPart& c) { c.start = std::max(c.start, 600.0); });
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 600;
+    const fs::path dir = fs::temp_directory_path() / ("bench_obstacles_frame_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "save");
+    std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
+    const std::vector<std::string> args = {"--headless", "--room", "0", "--level", "1", "--size", "1280x720",
+                                           "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
+                                           "--input", (dir / "input.txt").string()};
+    app::ParseResult parsed = app::parse_options(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "bench: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    rt::Game game;
+    game.log().set_sink([](rt::Log::Level, std::string_view) {});
+    game.clock().set_simulated(true);
+    game.random().fix_seed(1);
+    if (!app::attach_platform(game, parsed.options) || !app::attach_graphics(game, parsed.options)) return 2;
+    game.start(setup_game(game, parsed.options));
+    for (int i = 0; i < 2000; ++i) {
+        game.step_frame();
+        const truckRace_* t = game.first<truckRace_>();
+        if (game.room() == rm_race_2 && t && t->started > 0.5 && game.frame() > 120) break;
+    }
+    truckRace_* truck = game.first<truckRace_>();
+    rt::PhysicsWorld* world = rt::physics_world(game);
+    if (!truck || truck->started < 0.5 || !world) {
+        std::fprintf(stderr, "bench: the race did not start\n");
+        return 1;
+    }
+    // The level's own obstacles go; the truck stands on a quiet stretch.
+    game.each<obstacle>([](obstacle& o) {
+        o.erase = 1;
+        o.destroy();
+    });
+    auto hold = [&] { world->set_velocity(*truck, 0, world->velocity(*truck).y); };
+    for (int i = 0; i < 120; ++i) {
+        hold();
+        game.step_frame();
+    }
+    load extra;
+    auto run = [&](bool loaded) {
+        std::vector<double> ms;
+        for (int i = 0; i < frames; ++i) {
+            hold();
+            if (loaded) extra.top_up(game);
+            const auto t0 = std::chrono::steady_clock::now();
+            game.step_frame();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms;
+    };
+    const auto without = run(false);
+    extra.top_up(game);
+    for (int i = 0; i < 60; ++i) {  // let the pieces settle
+        hold();
+        extra.top_up(game);
+        game.step_frame();
+    }
+    const auto with = run(true);
+    std::printf("level 1 race frame at %.0f fps, %d frames each; %zu obstacles, %zu debris on screen\n",
+                game.room_speed(), frames, game.count<obstacle>(), game.count<climbPart>());
+    std::printf("without: median %.3f ms, p99 %.3f ms\n", pct(without, 0.5), pct(without, 0.99));
+    std::printf("with:    median %.3f ms, p99 %.3f ms\n", pct(with, 0.5), pct(with, 0.99));
+    std::printf("ratio with / without: median %.2fx, p99 %.2fx\n", pct(with, 0.5) / pct(without, 0.5),
+                pct(with, 0.99) / pct(without, 0.99));
+    fs::remove_all(dir);
+    return 0;
+}
