@@ -353,3 +353,26 @@ TEST(ObstacleTruck, TheRestoreClearsNearbyObstaclesAndHurriesTheDebris) {
 }
 
 }  // namespace
+
+namespace {
+
+// Burning goes on after the last bolt: the burn level falls towards 0.35, health drains, and
+// the burnt-out obstacle goes up.
+TEST(Obstacle, ABurningObstacleBurnsOutAndExplodes) {
+    ObstacleGame t;
+    obstacle* o = t.make("spr_aexample_iron_box", t.truck->x + 3000, t.truck->y - 1000);
+    o->fire_draw = 1;
+    o->val_black_sprite = 0.8;  // round(3 x 0.6) = 2 fires
+    o->current_box_health = 0.01;
+    const rt::Ref<obstacle> ref(o);
+    t.step();
+    EXPECT_NEAR(o->val_black_sprite, 0.799, 1e-9);
+    EXPECT_NEAR(o->current_box_health, 0.01 - 2 * 0.0009, 1e-9);
+    EXPECT_EQ(o->image_blend, 0xCCCCCC);  // grey at 0.8 x 255 on each channel
+    t.step(10);
+    EXPECT_FALSE(ref.exists());
+    EXPECT_EQ(t.G().count<sprite_particles>(), 1u);
+    EXPECT_EQ(t.g().list_destroyed_object.size(), 1u);
+}
+
+}  // namespace

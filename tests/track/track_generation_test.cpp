@@ -253,3 +253,18 @@ TEST_F(RaceRoom, ObstacleEntriesMakeCountedObstaclesFragileNearTheStart) {
     EXPECT_EQ(cg->g().count<box_guns_part>(), 4u);
     EXPECT_FALSE(gen()->not_created.map_ptr()->contains("obstacles"));
 }
+
+// A restart is a new race: the kill lists and the obstacle count start empty again.
+TEST_F(RaceRoom, ARestartEmptiesTheKillLists) {
+    level(1, a_level);
+    enter(1);
+    cg->glob().list_destroyed_object.list_ptr()->emplace_back("spr_barrier_1_lvl_1");
+    cg->glob().list_destroyed_object_cost.list_ptr()->emplace_back(60);
+    cg->glob().obstacles_counter = 7;
+    cg->glob().now_restart_race = 1;
+    cg->g().goto_room(0);
+    cg->step(2);
+    EXPECT_EQ(cg->glob().list_destroyed_object.size(), 0u);
+    EXPECT_EQ(cg->glob().list_destroyed_object_cost.size(), 0u);
+    EXPECT_EQ(cg->glob().obstacles_counter, 0);
+}
