@@ -2,9 +2,8 @@
 // same frame without them, measured in the same run (60 frames per second, offscreen OpenGL,
 // the real game's set-up). The truck is held still so both runs show the same stretch of road.
 //   build/bench/bench_obstacles_frame [FRAMES]
-#include "app/graphics_setup.h"
-#include "app/options.h"
-#include "app/platform_setup.h"
+#include "race_bench.h"
+
 #include "core/game_globals.h"
 #include "core/game_setup.h"
 #include "runtime/kernel/game.h"
@@ -28,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double pct(const std::vector<double>& v, double p) { return v[static_cast<std::size_t>(p * (v.size() - 1))]; }
+using bench::pct;
 
 constexpr int obstacle_count = 40;
 constexpr int debris_count = 200;
@@ -76,27 +75,8 @@ struct load {
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 600;
     const fs::path dir = fs::temp_directory_path() / ("bench_obstacles_frame_" + std::to_string(::getpid()));
-    fs::create_directories(dir / "save");
-    std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
-    const std::vector<std::string> args = {"--headless", "--room", "0", "--level", "1", "--size", "1280x720",
-                                           "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
-                                           "--input", (dir / "input.txt").string()};
-    app::ParseResult parsed = app::parse_options(args);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "bench: %s\n", parsed.error.c_str());
-        return 2;
-    }
     rt::Game game;
-    game.log().set_sink([](rt::Log::Level, std::string_view) {});
-    game.clock().set_simulated(true);
-    game.random().fix_seed(1);
-    if (!app::attach_platform(game, parsed.options) || !app::attach_graphics(game, parsed.options)) return 2;
-    game.start(setup_game(game, parsed.options));
-    for (int i = 0; i < 2000; ++i) {
-        game.step_frame();
-        const truckRace_* t = game.first<truckRace_>();
-        if (game.room() == rm_race_2 && t && t->started > 0.5 && game.frame() > 120) break;
-    }
+    if (!bench::start_level1_race(game, dir)) return 1;
     truckRace_* truck = game.first<truckRace_>();
     rt::PhysicsWorld* world = rt::physics_world(game);
     if (!truck || truck->started < 0.5 || !world) {

@@ -154,6 +154,26 @@ void climbPart::on_room_end() {
     destroy();
 }
 
+break_def break_def_of(rt::Game& game, const rt::Instance& body, const std::vector<prop_part>* parts) {
+    const rt::PhysicsWorld* w = rt::physics_world(game);
+    const bool has_body = w && w->has_body(body);
+    break_def d;
+    d.parts = parts;
+    d.x = body.x;
+    d.y = body.y;
+    d.angle = body.image_angle;
+    d.phy_rotation = has_body ? w->rotation(body) : -body.image_angle;
+    d.xscale = body.image_xscale;
+    d.yscale = body.image_yscale;
+    d.depth = body.depth;
+    if (has_body) {
+        const rt::PhysPoint v = w->velocity(body);
+        d.vx = v.x;
+        d.vy = v.y;
+    }
+    return d;
+}
+
 int break_apart(rt::Game& game, const break_def& def) {
     if (!def.parts || def.parts->empty()) return 0;
     rt::PhysicsWorld* w = rt::physics_world(game);

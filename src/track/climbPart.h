@@ -63,6 +63,9 @@ struct break_def {
     int blend = 0xFFFFFF;
 };
 
+// A break of `body` where it stands: its place, angles, scales, depth and velocity.
+break_def break_def_of(rt::Game& game, const rt::Instance& body, const std::vector<prop_part>* parts);
+
 // Lays the pieces out from the last row to the first; returns how many were made.
 int break_apart(rt::Game& game, const break_def& def);
 

@@ -70,21 +70,8 @@ void light_destroy_object::on_destroy() {
     if (erase < 0.5) {
         const std::string sprite = sprite_name_of(G, sprite_index);
         sm(G).play(light_break_sound(sprite));
-        break_def d;
-        d.parts = box_parts;
+        break_def d = break_def_of(G, *this, box_parts);
         d.sprite = sprite;
-        d.x = x;
-        d.y = y;
-        d.angle = image_angle;
-        d.phy_rotation = w && w->has_body(*this) ? w->rotation(*this) : -image_angle;
-        d.xscale = image_xscale;
-        d.yscale = image_yscale;
-        d.depth = depth;
-        if (w && w->has_body(*this)) {
-            const rt::PhysPoint v = w->velocity(*this);
-            d.vx = v.x;
-            d.vy = v.y;
-        }
         d.explosive = destroy_with_rocket > 0.5;
         d.blast_x = rocket_destroy_pos[0];
         d.blast_y = rocket_destroy_pos[1];

@@ -367,21 +367,8 @@ void obstacle::on_destroy() {
         add_kill_reward(G, sprite_name, obstacle_cost(G, obstacle_type_n, "obstacle"));
         for (rt::Ref<>& p : list_delete_phy_parts)
             if (rt::Instance* i = p.get()) i->destroy();
-        break_def d;
-        d.parts = part;
+        break_def d = break_def_of(G, *this, part);
         d.sprite = sprite_name;
-        d.x = x;
-        d.y = y;
-        d.angle = image_angle;
-        d.phy_rotation = w && w->has_body(*this) ? w->rotation(*this) : -image_angle;
-        d.xscale = image_xscale;
-        d.yscale = image_yscale;
-        d.depth = depth;
-        if (w && w->has_body(*this)) {
-            const rt::PhysPoint v = w->velocity(*this);
-            d.vx = v.x;
-            d.vy = v.y;
-        }
         d.explosive = destroy_with_rocket > 0.5;
         d.blast_x = rocket_destroy_pos[0];
         d.blast_y = rocket_destroy_pos[1];
