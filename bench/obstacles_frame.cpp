@@ -5,7 +5,7 @@
 #include "race_bench.h"
 
 #include "core/game_globals.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/physics.h"
 #include "track/break_apart_table.h"

@@ -5,7 +5,7 @@
 #include "app/graphics_setup.h"
 #include "app/options.h"
 #include "app/platform_setup.h"
-#include "core/game_setup.h"
+#include "app/game_setup.h"
 #include "runtime/kernel/game.h"
 #include "vehicle/truck_race.h"
 

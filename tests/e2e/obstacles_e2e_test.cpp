@@ -48,7 +48,6 @@ TEST(ObstaclesE2E, Level1FromTheGarageSmashesObstaclesAndTheStarsFollowTheKills)
     const double stars = share > 0.85 ? 3 : share > 0.65 ? 2 : 1;
     EXPECT_EQ(end.get("save").get("menu_levels_stars").at(0).num(-1), stars);
     EXPECT_NE(slurp(dir / "log.txt").find("race end: stars " + rt::Value::number_text(stars)), std::string::npos);
-    if (!fs::exists(fs::path(GAME_BUNDLE_DIR) / "break_apart.json")) GTEST_SKIP() << "no break-apart table in the bundle yet";
     EXPECT_GT(most_debris, 0) << "nothing broke into debris on the way";
 }
 

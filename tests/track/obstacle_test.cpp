@@ -150,7 +150,6 @@ TEST(ObstacleContact, TheTrucksShareFollowsSpeedLandingShieldAndHealth) {
 
 TEST(ObstacleContact, AHitSoundsOnceAfterTwentyQuietFrames) {
     ObstacleGame t;
-    if (!t.G().service<rt::Audio>()->find(obstacle_hit_sound)) GTEST_SKIP() << "the bundle has no hit sound yet";
     obstacle* o = t.make("spr_aexample_iron_box", t.truck->x + 3000, t.truck->y);
     t.truck_speed(3);
     t.step(21);
@@ -160,8 +159,8 @@ TEST(ObstacleContact, AHitSoundsOnceAfterTwentyQuietFrames) {
         t.step();
     }
     EXPECT_EQ(t.sounds(obstacle_hit_sound), 1);
-    t.step(20);
-    t.touch(*o);  // too soon after the scrape
+    t.step(19);  // 20 frames since the scrape's last touch
+    t.touch(*o);
     EXPECT_EQ(t.sounds(obstacle_hit_sound), 1);
     t.step(21);
     t.touch(*o);

@@ -42,7 +42,7 @@ TEST(SpriteParticles, AnExplosionTurnsAtRandomAndLivesItsAnimation) {
     sk.set_renderer(t.renderer);
     sk.set_root(GAME_BUNDLE_DIR);
     const int id = sk.load(explosion_skeleton, std::string("skeletons/") + explosion_skeleton + ".json");
-    if (id < 0) GTEST_SKIP() << "the bundle has no explosion skeleton yet";
+    ASSERT_GE(id, 0);
     bool turned = false;
     for (int i = 0; i < 8; ++i) {
         sprite_particles* p = spawn_sprite_particle(t.game, 0, 0, explosion_skeleton, effect_depth,
