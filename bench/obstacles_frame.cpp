@@ -94,28 +94,51 @@ int main(int argc, char** argv) {
         game.step_frame();
     }
     load extra;
-    auto run = [&](bool loaded) {
-        std::vector<double> ms;
-        for (int i = 0; i < frames; ++i) {
+    auto clear = [&] {
+        game.each<obstacle>([](obstacle& o) {
+            o.erase = 1;
+            o.destroy();
+        });
+        game.each<climbPart>([](climbPart& c) {
+            c.erase = 1;
+            c.destroy();
+        });
+    };
+    // Rounds of each in turn, so that a machine busier in one half of the run counts in both.
+    constexpr int rounds = 6;
+    std::vector<double> with, without;
+    std::size_t most_obstacles = 0, most_debris = 0;
+    auto run = [&](bool loaded, std::vector<double>& ms) {
+        for (int i = 0; i < frames / rounds; ++i) {
             hold();
             if (loaded) extra.top_up(game);
             const auto t0 = std::chrono::steady_clock::now();
             game.step_frame();
             ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            if (loaded) {
+                most_obstacles = std::max(most_obstacles, game.count<obstacle>());
+                most_debris = std::max(most_debris, game.count<climbPart>());
+            }
         }
-        std::sort(ms.begin(), ms.end());
-        return ms;
     };
-    const auto without = run(false);
-    extra.top_up(game);
-    for (int i = 0; i < 60; ++i) {  // let the pieces settle
-        hold();
-        extra.top_up(game);
-        game.step_frame();
+    for (int r = 0; r < rounds; ++r) {
+        run(false, without);
+        for (int i = 0; i < 30; ++i) {  // the load comes in and its pieces settle
+            hold();
+            extra.top_up(game);
+            game.step_frame();
+        }
+        run(true, with);
+        clear();
+        for (int i = 0; i < 5; ++i) {
+            hold();
+            game.step_frame();
+        }
     }
-    const auto with = run(true);
-    std::printf("level 1 race frame at %.0f fps, %d frames each; %zu obstacles, %zu debris on screen\n",
-                game.room_speed(), frames, game.count<obstacle>(), game.count<climbPart>());
+    std::sort(with.begin(), with.end());
+    std::sort(without.begin(), without.end());
+    std::printf("level 1 race frame at %.0f fps, %zu frames each; up to %zu obstacles, %zu debris on screen\n",
+                game.room_speed(), with.size(), most_obstacles, most_debris);
     std::printf("without: median %.3f ms, p99 %.3f ms\n", pct(without, 0.5), pct(without, 0.99));
     std::printf("with:    median %.3f ms, p99 %.3f ms\n", pct(with, 0.5), pct(with, 0.99));
     std::printf("ratio with / without: median %.2fx, p99 %.2fx\n", pct(with, 0.5) / pct(without, 0.5),
