@@ -22,7 +22,7 @@
 #include "screens/robot_speaker.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
-#include "vehicle/go_to_race_btn.h"
+#include "garage/go_to_race_btn.h"
 #include "vehicle/race_back_gas.h"
 #include "vehicle/race_boost_btn.h"
 #include "vehicle/race_jump_btn.h"

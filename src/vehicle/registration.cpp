@@ -4,7 +4,6 @@
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
 #include "vehicle/car_parts.h"
-#include "vehicle/go_to_race_btn.h"
 #include "vehicle/gun_stand_in.h"
 #include "vehicle/new_wheel.h"
 #include "vehicle/race_UI.h"
@@ -39,7 +38,6 @@ void register_vehicle(rt::Game& game) {
     c.add<race_shield_btn>();
     c.add<sheild_car>();
     c.add<race_pause_btn>();
-    c.add<go_to_race_btn>();
     c.add<race_pause_menu_play_btn>();
     c.add<race_pause_menu_again>();
     c.add<race_pause_menu_home_btn>();

@@ -45,14 +45,17 @@ TEST_F(RaceRoomRun, LevelOneStandsInTheGarageWithItsRoad) {
     EXPECT_GT(g.get("race_track_length").num(), 10000);
     EXPECT_EQ(g.get("track_timer_value").num(), 100);
     // The road under the truck in the garage.
-    EXPECT_NEAR(g.get("approximate_location_road_y").num(), 490, 1);
+    EXPECT_NEAR(g.get("approximate_location_road_y").num(), 190, 1);
 }
 
-// The ground is drawn where the road runs: the flat garage stretch at y 440 is covered with
-// earth from its line down, and the backdrop above it is blue sky (or white cloud).
+// The ground is drawn where the road runs: once Start is pressed and the camera follows the
+// truck, the road right of the garage is covered with earth from its line down, and the
+// backdrop above it is blue sky (or white cloud).
 TEST_F(RaceRoomRun, TheScreenshotShowsTheRoad) {
     const fs::path shot = dir / "shot.png";
-    run("--room 0 --level 1 --size 1280x720 --screenshot 10:" + shot.string(), 10);
+    const fs::path input = dir / "start.txt";
+    testing_support::write_bytes(input, "20 down 0 180 706\n21 up 0 180 706\n");
+    run("--room 0 --level 1 --size 1280x720 --input " + input.string() + " --screenshot 80:" + shot.string(), 80);
     rt::Image img;
     ASSERT_EQ(rt::load_png(shot.string(), img), "");
     ASSERT_FALSE(img.empty());
@@ -68,11 +71,11 @@ TEST_F(RaceRoomRun, TheScreenshotShowsTheRoad) {
         return p[2] >= p[0] && p[0] + p[1] + p[2] > 300;
     };
     int ground = 0, sky = 0, samples = 0;
-    // Right of the garage's Start button, which stands on the ground at the left.
+    // Right of the garage, between the clock and the pause button.
     for (int i = 0; i < 9; ++i, ++samples) {
-        const double fx = 0.24 + 0.04 * i;
+        const double fx = 0.56 + 0.035 * i;
         ground += earth(fx, 0.75);
-        sky += sky_lit(fx, 0.2);
+        sky += sky_lit(fx, 0.12);
     }
     EXPECT_EQ(ground, samples);
     EXPECT_EQ(sky, samples);

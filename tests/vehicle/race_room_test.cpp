@@ -58,7 +58,13 @@ TEST(TruckInTheRaceRoom, StartPressBuildsItAndItDrivesOverLevelOne) {
     // The Start press, as far as the truck relies on it.
     rt::PhysicsWorld* w = rt::physics_world(G);
     tg->set("start_out_zoom", 1);
-    w->set_position(*truck, truck->x + 200, truck->y - 40);
+    rt::Instance* garage = nullptr;
+    G.each<rt::Instance>([&](rt::Instance& i) {
+        if (i.class_name() == "main_draw_garage") garage = &i;
+    });
+    ASSERT_NE(garage, nullptr);
+    const rt::Value at = garage->get("car_preview_position");
+    w->set_position(*truck, at.at(0).num(), at.at(1).num());
     for (int e : {1, 2, 3, 10}) truck->user_event(e);
     G.step_frame();
     EXPECT_EQ(truck->started, 1);
