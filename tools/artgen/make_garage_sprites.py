@@ -245,15 +245,7 @@ def window_sprites():
     film = lambda fill: (f'<rect x="3" y="5" width="34" height="26" rx="5" fill="{fill}" stroke="{INK}" stroke-width="3"/>'
                          f'<path d="M16 11 L26 18 L16 25 Z" fill="{INK}"/>')
     sheet("spr_ads_marks", 40, 36, [film(METAL_SH), film(GO)], {"group": "UI", "origin": "center"})
-    dots = "".join(f'<circle cx="{40 + 28 * __import__("math").cos(i * 0.628):.1f}" cy="{40 + 28 * __import__("math").sin(i * 0.628):.1f}" '
-                   f'r="{3 + i * 0.6:.1f}" fill="{WHITE}" stroke="{INK}" stroke-width="2"/>' for i in range(10))
-    sprite("spr_loading_dots", 80, 80, dots, {"group": "UI", "origin": "center"})
-    sprite("spr_network_not_exists", 80, 80,
-           f'<path d="M10 34 Q40 6 70 34" fill="none" stroke="{WHITE}" stroke-width="8" stroke-linecap="round"/>'
-           f'<path d="M22 46 Q40 30 58 46" fill="none" stroke="{WHITE}" stroke-width="8" stroke-linecap="round"/>'
-           f'<circle cx="40" cy="60" r="7" fill="{WHITE}"/>'
-           f'<line x1="14" y1="70" x2="66" y2="12" stroke="{STOP}" stroke-width="8" stroke-linecap="round"/>',
-           {"group": "UI", "origin": "center"})
+    # The loading dots and the no-network sign are the reward offers' own (art/sprites/ui).
 
 
 if __name__ == "__main__":
