@@ -13,6 +13,8 @@
 #include "localisation/registration.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
+#include "screens/comics.h"
+#include "screens/main_menu_controll.h"
 #include "screens/registration.h"
 #include "track/registration.h"
 #include "track/track_generation.h"
@@ -39,10 +41,7 @@ rt::RoomDef room(int number, const char* name, double w, double h,
 void add_rooms(rt::Game& game) {
     constexpr double w = 1280, h = 720;  // every room but the race room
     game.add_room(room(rm_race_2, "rm_race_2", 1433, 805, road_room_init));
-    game.add_room(room(rm_main_menu, "rm_main_menu", w, h, [](rt::Game& g) {
-        setup_view(g);
-        sd(g, rt::Value(rt::ValueList{"room size", g.room_width(), g.room_height()}));
-    }));
+    game.add_room(room(rm_main_menu, "rm_main_menu", w, h, main_menu_room_init));
     game.add_room(room(rm_level_selector, "rm_level_selector", w, h, [](rt::Game& g) { setup_view(g); }));
     game.add_room(room(rm_game, "rm_game", w, h, [](rt::Game& g) {
         setup_view(g);
@@ -50,7 +49,8 @@ void add_rooms(rt::Game& game) {
         g.create<control>(-100, -100, 100);
         if (rt::Device* d = g.service<rt::Device>()) d->set_power_save(false);
     }));
-    game.add_room(room(rm_comics, "rm_comics", w, h, [](rt::Game& g) { setup_view(g); }));
+    // The comic pictures are drawn for a 1024 x 575 page.
+    game.add_room(room(rm_comics, "rm_comics", 1024, 575, comics_room_init));
     game.add_room(room(rm_save_editing, "rm_save_editing", w, h, [](rt::Game& g) { setup_view(g); }));
     game.add_room(room(rm_menu_debuger, "rm_menu_debuger", w, h, [](rt::Game& g) { setup_view(g); }));
     game.add_room(room(test_assembly_room, "test_assembly_room", w, h, [](rt::Game& g) { setup_view(g); }));
