@@ -1,0 +1,273 @@
+#include "screens/menu_fixture.h"
+
+#include "core/main_controller.h"
+#include "garage/car_tables.h"
+#include "runtime/input/keys.h"
+#include "screens/comics.h"
+#include "screens/main_menu_controll.h"
+#include "screens/main_menu_mini_car.h"
+#include "screens/main_menu_shelter.h"
+#include "screens/settings_btn.h"
+#include "screens/sound_settings.h"
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+std::map<int, main_menu_shelter*> shelters(rt::Game& G) {
+    std::map<int, main_menu_shelter*> out;
+    G.each<main_menu_shelter>([&](main_menu_shelter& s) { out[static_cast<int>(s.level_load)] = &s; });
+    return out;
+}
+
+main_menu_controll* open_map(MenuGame& m, double levels, double current) {
+    m.glob().levels_exists_n = levels;
+    m.save()["current_shelter_level"] = current;
+    return m.game.create<main_menu_controll>(0, 0, 0);
+}
+
+}  // namespace
+
+TEST(LevelMap, FortyLevelsMakeFiveCopiesWithBoundsAndStartView) {
+    MenuGame m;
+    main_menu_controll* map = open_map(m, 40, 12);
+    auto s = shelters(m.game);
+    ASSERT_EQ(s.size(), 45u);  // five copies of nine buildings, numbered on
+    EXPECT_EQ(s.begin()->first, 1);
+    EXPECT_EQ(s.rbegin()->first, 45);
+    EXPECT_DOUBLE_EQ(s[10]->x, s[1]->x + menu_landscape_width);
+    EXPECT_DOUBLE_EQ(map->camera_max, s[40]->x + 300 - 1280);
+    EXPECT_DOUBLE_EQ(map->camera_offset_x, std::clamp(s[13]->x - 640, map->camera_min, map->camera_max));
+    EXPECT_EQ(m.game.count<main_menu_mini_car>(), 1u);
+    EXPECT_EQ(s[13]->is_locked, 0);
+    EXPECT_EQ(s[14]->is_locked, 1);
+    // Levels never seen get their entries in memory.
+    EXPECT_GE(m.save()["menu_levels_stars"].as_list().size(), 45u);
+    EXPECT_EQ(m.save().get("menu_levels_stars").at(44).num(), -1);
+    // No decoration stands more than 600 px past the last view.
+    m.game.each<main_menu_decor>([&](main_menu_decor& d) { EXPECT_LE(d.left_edge(), map->camera_max + 1280 + 600); });
+}
+
+TEST(LevelMap, WithoutTheCurrentShelterTheViewOpensAtTheLeftAndNoCarShows) {
+    MenuGame m;
+    main_menu_controll* map = open_map(m, 9, 30);
+    EXPECT_EQ(m.game.count<main_menu_mini_car>(), 0u);
+    EXPECT_DOUBLE_EQ(map->camera_offset_x, -190);
+}
+
+TEST(LevelMap, FlingFollowsTheFingerThenDecaysAndStopsAtTheBounds) {
+    MenuGame m;
+    main_menu_controll* map = open_map(m, 40, 0);
+    const double start = map->camera_offset_x;
+    map->left_pressed = 1;
+    map->scroll(600);
+    map->scroll(560);  // the finger moved 40 px left: the view moves 40 px right
+    EXPECT_DOUBLE_EQ(map->velocity, 40);
+    EXPECT_DOUBLE_EQ(map->camera_offset_x, start + 40);
+    map->left_pressed = 0;
+    map->scroll(0);
+    EXPECT_NEAR(map->velocity, 40 * 0.93, 1e-9);
+    for (int i = 0; i < 200; ++i) map->scroll(0);
+    EXPECT_EQ(map->velocity, 0);
+    map->velocity = 1e6;
+    map->scroll(0);
+    EXPECT_DOUBLE_EQ(map->camera_offset_x, map->camera_max);
+    map->velocity = -1e6;
+    map->scroll(0);
+    EXPECT_DOUBLE_EQ(map->camera_offset_x, -850);
+}
+
+TEST(LevelMap, BackKeyWarnsThenQuitsAndATouchHidesTheWarning) {
+    MenuGame m;
+    main_menu_controll* map = open_map(m, 9, 0);
+    map->on_key_release(rt::vk::backspace);
+    EXPECT_DOUBLE_EQ(map->time_show_warning_exit, 3 * 30);
+    map->on_touch_global_press();  // a touch hides it
+    EXPECT_EQ(map->time_show_warning_exit, 0);
+    map->on_key_release(rt::vk::backspace);
+    EXPECT_FALSE(m.game.quit_requested());
+    map->on_key_release(rt::vk::backspace);
+    EXPECT_TRUE(m.game.quit_requested());
+}
+
+TEST(LevelMap, BackKeyWithTheSettingsOpenOnlyClosesThem) {
+    MenuGame m;
+    main_menu_controll* map = open_map(m, 9, 0);
+    settings_btn* gear = m.game.first<settings_btn>();
+    ASSERT_TRUE(gear);
+    gear->on_touch_released_over();
+    EXPECT_TRUE(settings_open(m.game));
+    map->on_touch_global_press();
+    EXPECT_EQ(map->left_pressed, 0);  // no dragging under the overlay
+    map->on_key_release(rt::vk::backspace);
+    EXPECT_FALSE(settings_open(m.game));
+    EXPECT_EQ(map->time_show_warning_exit, 0);
+    EXPECT_EQ(m.game.count<volume_channel_slider>(), 0u);
+}
+
+TEST(Shelter, PressZonesByState) {
+    MenuGame m;
+    open_map(m, 9, 3);
+    main_menu_shelter* s = shelters(m.game)[1];
+    struct Case {
+        double locked, won, started, shown, dy;
+        bool counts;
+    } cases[] = {
+        {0, 0, 0, 0, 70, true},  {0, 0, 0, 0, 10, false},  // never won: the play button only
+        {0, 1, 0, 0, 10, true},  {0, 1, 0, 0, 70, false},  // won: the building reveals "again"
+        {0, 1, 1, 0, 70, false}, {0, 1, 1, 0, 10, false},  // appearing: nothing
+        {0, 1, 1, 1, 70, true},  {0, 1, 1, 1, 10, false},  // shown: the again button only
+        {1, 0, 0, 0, 70, false},
+    };
+    for (const Case& c : cases) {
+        s->is_locked = c.locked;
+        s->draw_stars = c.won;
+        s->show_up_again_start = c.started;
+        s->button_again_visible = c.shown;
+        EXPECT_EQ(s->press_counts(c.dy), c.counts) << c.locked << c.won << c.started << c.shown << " dy " << c.dy;
+    }
+}
+
+TEST(Shelter, LockedGlideCoversTheDistanceInThirtySixFrames) {
+    for (double d : {1200.0, -800.0}) {
+        double v = glide_velocity(d), moved = 0;
+        for (int i = 0; i < 36; ++i) {
+            moved += v;
+            v *= 0.93;
+        }
+        EXPECT_NEAR(moved, d, 1e-6);
+    }
+    EXPECT_EQ(glide_velocity(0), 0);
+}
+
+TEST(Shelter, MarksOnTheirLevels) {
+    const std::vector<int> heli = {12, 16, 20, 22, 25, 29, 30, 33, 35, 37, 39, 40};
+    const std::vector<int> people = {15, 17, 19, 21, 23, 26, 28, 31, 32, 34, 38};
+    for (int l = 1; l <= 45; ++l) {
+        EXPECT_EQ(level_has_helicopter(l), std::ranges::count(heli, l) == 1) << l;
+        EXPECT_EQ(level_has_citizens(l), std::ranges::count(people, l) == 1) << l;
+    }
+}
+
+TEST(Shelter, TapOnTheButtonStartsTheLevelAndLockedTapGlides) {
+    MenuGame m;
+    main_menu_controll* map = open_map(m, 9, 1);
+    auto s = shelters(m.game);
+    s[1]->stars_n = 3;  // level 1 won, level 2 to play
+    s[2]->mt_over = true;
+    s[2]->mt_mouse_y = s[2]->y + 80;
+    s[2]->on_touch_released();
+    EXPECT_EQ(m.glob().level_selected, 2);
+    s[5]->pressed_cam_x = m.glob().cam0_x;
+    s[5]->mt_over = true;
+    s[5]->on_touch_released();
+    EXPECT_NEAR(map->velocity, glide_velocity(s[2]->x - 640 - m.glob().cam0_x), 1e-9);
+}
+
+TEST(MiniCar, FollowsTheSavedCarAndWheels) {
+    MenuGame m;
+    auto* fresh = m.game.create<main_menu_mini_car>(100, 200, -50);
+    EXPECT_EQ(fresh->car_number, 1);
+    EXPECT_EQ(fresh->wheels.size(), get_wheel_positions(m.game, 1).size());
+    EXPECT_DOUBLE_EQ(fresh->y, 204);
+    m.save()["body"]["number"] = 4;
+    auto* apc = m.game.create<main_menu_mini_car>(100, 200, -50);
+    EXPECT_EQ(apc->wheels.size(), 3u);
+    EXPECT_DOUBLE_EQ(apc->x, 116);
+}
+
+TEST(Settings, SliderWritesAtOnceAndSavesOnLift) {
+    MenuGame m;
+    create_music_controll_ios(m.game);
+    volume_channel_slider* fx = nullptr;
+    m.game.each<volume_channel_slider>([&](volume_channel_slider& s) {
+        if (s.type == 0) fx = &s;
+    });
+    ASSERT_TRUE(fx);
+    fx->channel_volume_value = fx->value_at(fx->x - 100);  // dragged to the left end
+    EXPECT_EQ(fx->channel_volume_value, 0);
+    fx->refresh();
+    EXPECT_EQ(m.save().get("effect_gain").num(), 0);
+    EXPECT_EQ(m.save().get("effect_on").num(), 0);
+    EXPECT_EQ(fx->button_off_id->sound_channel_enabled, 0);
+    fx->channel_volume_value = fx->value_at(fx->x + (45 + 348 * 0.5) * fx->scale);
+    EXPECT_NEAR(fx->channel_volume_value, 0.5, 1e-9);
+}
+
+TEST(Settings, IconBringsASilentRowBackAtAFifthAndVibrationFlips) {
+    MenuGame m;
+    m.save()["music_gain"] = 0;
+    create_music_controll_ios(m.game);
+    volume_channel_on_off* music = nullptr;
+    m.game.each<volume_channel_on_off>([&](volume_channel_on_off& b) {
+        if (b.type == 1) music = &b;
+    });
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->sound_channel_enabled, 0);
+    music->on_touch_released_over();
+    EXPECT_DOUBLE_EQ(m.save().get("music_gain").num(), 0.2);
+    EXPECT_EQ(m.save().get("music_on").num(), 1);
+    btn_off_vibration* v = m.game.first<btn_off_vibration>();
+    ASSERT_TRUE(v);
+    const double before = m.save().get("vibration").num();
+    v->on_touch_released_over();
+    EXPECT_EQ(m.save().get("vibration").num(), 1 - before);
+}
+
+TEST(Settings, NoVibrationToggleOnIos) {
+    MenuGame m;
+    m.glob().profile = build_profile::ios;
+    create_music_controll_ios(m.game);
+    EXPECT_EQ(m.game.count<btn_off_vibration>(), 0u);
+    EXPECT_EQ(m.game.count<volume_channel_slider>(), 3u);
+}
+
+TEST(Comics, PagesRoutingAndLayout) {
+    EXPECT_EQ(comic_pages(1).size(), 8u);
+    EXPECT_EQ(comic_pages(4).size(), 4u);
+    EXPECT_TRUE(comic_pages(5).empty());
+    EXPECT_EQ(comic_next_level(0), 1);
+    EXPECT_EQ(comic_next_level(1), 4);
+    EXPECT_EQ(comic_next_level(2), 7);
+    EXPECT_EQ(comic_next_level(3), 9);
+    EXPECT_TRUE(comic_page_is_long(comic_pages(4)[1]));
+    EXPECT_FALSE(comic_page_is_long(comic_pages(1)[0]));
+}
+
+TEST(Comics, EndRestoresTheRateThatWasBeforeAndItsFactor) {
+    for (double rate : {30.0, 60.0}) {
+        MenuGame m;
+        set_room_speed(m.game, rate);
+        m.glob().comics_n = 0;
+        comics_room_init(m.game);
+        EXPECT_EQ(m.game.room_speed(), 30);
+        comics_player* p = m.game.first<comics_player>();
+        ASSERT_TRUE(p);
+        p->end_comic();
+        EXPECT_EQ(m.game.room_speed(), rate);
+        EXPECT_DOUBLE_EQ(m.glob().coef_framerate, 30 / rate);
+        EXPECT_EQ(m.save().get("show_comics").num(), 1);
+        EXPECT_EQ(m.glob().level_selected, 1);
+    }
+}
+
+TEST(Comics, SkipWithoutAnEffectsTrackMovesToTheNextPageAndTheLastSkipEnds) {
+    MenuGame m;
+    m.save()["effect_on"] = 0;  // nothing plays: the frames keep the time
+    m.glob().comics_n = 3;
+    comics_room_init(m.game);
+    comics_skip_button* skip = m.game.first<comics_skip_button>();
+    comics_player* p = m.game.first<comics_player>();
+    ASSERT_TRUE(skip && p);
+    EXPECT_EQ(skip->next_subtitle_counter, std::round(7.14 * 30));
+    skip->skip();
+    EXPECT_EQ(skip->shown_page(), 1);
+    EXPECT_EQ(skip->next_subtitle_counter, std::round(20.81 * 30) - std::round(7.14 * 30));
+    skip->skip();
+    skip->skip();
+    EXPECT_EQ(skip->shown_page(), 3);
+    skip->skip();  // past the last page time
+    EXPECT_EQ(m.glob().level_selected, 9);
+    EXPECT_EQ(p->skip_counter, 4);
+}
