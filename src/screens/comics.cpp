@@ -240,6 +240,12 @@ void comics_player::end_comic() {
     room_goto_f(G, rm_race_2);
 }
 
+void comics_player::on_room_end() {
+    // However the room is left, the game runs on at its own rate.
+    if (!ended) set_room_speed(game(), rate_before);
+    Super::on_room_end();
+}
+
 // --- drag band ------------------------------------------------------------------------------
 
 void comics_drag_band::declare_fields(rt::Fields<comics_drag_band>& f) {

@@ -50,6 +50,7 @@ public:
     void on_step() override;
     void on_draw() override;
     void on_animation_end() override { end_comic(); }
+    void on_room_end() override;
 
     void sync_anim_with_sound_len();
     void sync_anim_with_sound(double shift = 0, bool force = false, double position = -1);

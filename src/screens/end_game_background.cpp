@@ -508,7 +508,6 @@ void end_game_background::leave() {
         const int n = std::clamp(static_cast<int>(g.comics_n), 1, 3);
         g.gameProgress[comic_keys[n]] = 1;
         save_setting(G);
-        room = room_after_comic(G, g.comics_n);
     }
     start_burst_coins = 0;
     room_goto_f(G, room);

@@ -57,6 +57,8 @@ TEST(Metrica, RoomFunnelUserFlowAndFirstVisits) {
         CoreGame cg(bundle, save);
         cg.start();
         cg.step_until([&] { return cg.g().room() == rm_comics; });
+        // Without effects the comic keeps to its page times and stays on screen.
+        cg.glob().gameProgress["effect_on"] = 0;
         for (int i = 0; i < 2; ++i) {
             cg.g().goto_room(rm_race_2);
             cg.step();
@@ -91,7 +93,10 @@ TEST(Metrica, RoomFunnelUserFlowAndFirstVisits) {
 TEST(Metrica, HeartbeatEveryTenSeconds) {
     CoreGame cg(real_bundle(), temp_dir("save"));
     cg.start();
-    cg.step(1201);  // 20 s at 60 fps
+    cg.step_until([&] { return cg.g().room() == rm_comics; });
+    // Without effects the comic keeps to its page times and stays on screen.
+    cg.glob().gameProgress["effect_on"] = 0;
+    cg.step(901);  // just under 30 s, nearly all at the comic's 30 fps: two beats
     const auto ev = cg.event_texts();
     std::vector<std::string> beats;
     for (std::size_t i = 0; i + 1 < ev.size(); ++i)

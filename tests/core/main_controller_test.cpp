@@ -129,6 +129,8 @@ TEST(MainController, PowerSaveWaits120SecondsWithoutATouchOutsideTheQuietRooms) 
     CoreGame cg(real_bundle(), temp_dir("save"));
     cg.start();
     cg.step_until([&] { return cg.g().room() == rm_comics; });
+    // Without effects the comic keeps to its page times and stays on screen.
+    cg.glob().gameProgress["effect_on"] = 0;
     main_controller* mc = cg.g().first<main_controller>();
     rt::Device* dev = cg.g().service<rt::Device>();
     const double full = 120 * 60;
@@ -136,6 +138,7 @@ TEST(MainController, PowerSaveWaits120SecondsWithoutATouchOutsideTheQuietRooms) 
     EXPECT_EQ(mc->powersave_counter, full) << "the comics stand still";
     mc->user_event(3);
     EXPECT_EQ(mc->powersave_counter, full);
+    cg.glob().bench_showed = 1;  // the menu's benchmark would set its own rate
     cg.g().goto_room(rm_main_menu);
     cg.step();
     cg.step(static_cast<int>(full) + 1);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "screens/comics.h"
 #include "screens/end_game_background.h"
 #include "screens/end_game_buttons.h"
 #include "screens/robot_speaker.h"
@@ -188,8 +189,13 @@ TEST_F(Results, TheFirstWinOfLevelThreeLeadsEveryExitToTheComicOnce) {
     sg.step_until([&] { return sg.g().room() != test_room; }, 300);
     EXPECT_EQ(sg.save().get("show_comics_before_3_lvl").num(), 1);
     EXPECT_EQ(sg.saved_on_disk().get("show_comics_before_3_lvl").num(), 1);
-    // The comic ends in the garage of level 4 (this bundle has no level 4: the race room
-    // sends the player on to the menu).
+    // The comic room comes next; its end leads into the garage of level 4 (with no level 4 in
+    // this bundle the race room sends the player on to the menu).
+    EXPECT_EQ(sg.g().room(), rm_comics);
+    comics_player* comic = sg.g().first<comics_player>();
+    ASSERT_TRUE(comic);
+    comic->end_comic();
+    sg.step();
     EXPECT_TRUE(sg.g().room() == rm_race_2 || sg.g().previous_room() == rm_race_2);
     EXPECT_EQ(sg.glob().level_selected, 4);
     EXPECT_EQ(sg.glob().now_restart_race, 0);

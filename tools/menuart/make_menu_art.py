@@ -109,14 +109,14 @@ def far_strip(seed, w, h):
     while x < w - 60:
         bw, bh = rnd.randint(30, 70), rnd.randint(60, 150)
         top = h - 110 - bh
-        ruins += f'<rect x="{x}" y="{top}" width="{bw}" height="{bh + 110}" fill="#3A8CC0" stroke="#2E78A8" stroke-width="3"/>'
+        ruins += f'<rect x="{x}" y="{top}" width="{bw}" height="{bh + 110}" fill="#4FA8D6" stroke="#3FA3D9" stroke-width="3"/>'
         for wy in range(top + 14, h - 120, 26):
             for wx in range(x + 8, x + bw - 10, 18):
                 if rnd.random() < 0.6:
-                    ruins += f'<rect x="{wx}" y="{wy}" width="8" height="12" fill="#5EA8D6"/>'
+                    ruins += f'<rect x="{wx}" y="{wy}" width="8" height="12" fill="#7FD6F5"/>'
         x += bw + rnd.randint(30, 160)
-    return (ruins + f'<polygon points="{ridge}" fill="{SKY_SH}" stroke="#2E90C4" stroke-width="3"/>'
-            f'<polygon points="0,{h} 0,{h - 40} {w},{h - 50} {w},{h}" fill="#3698CC"/>')
+    return (ruins + f'<polygon points="{ridge}" fill="{SKY_SH}" stroke="#4FA8D6" stroke-width="3"/>'
+            f'<polygon points="0,{h} 0,{h - 40} {w},{h - 50} {w},{h}" fill="#4FA8D6"/>')
 
 
 def make_far_strip():
@@ -183,7 +183,7 @@ def shelter(kind):
     # the blast door, where the play button hangs
     body += (f'<rect x="{ox - 56}" y="{oy - 62}" width="112" height="112" rx="10" fill="{METAL_SH}" {stroke()}/>'
              f'<rect x="{ox - 46}" y="{oy - 52}" width="92" height="98" rx="6" fill="{METAL}" {stroke(2)}/>'
-             f'<rect x="{ox - 40}" y="{oy - 60}" width="80" height="40" rx="6" fill="#F7E9B0" {stroke(3)}/>'
+             f'<rect x="{ox - 40}" y="{oy - 60}" width="80" height="40" rx="6" fill="#FFF3A8" {stroke(3)}/>'
              f'<path d="M{ox - 46} {oy + 10} L{ox + 46} {oy + 10}" stroke="{INK}" stroke-width="2"/>')
     # sandbags either side
     for bx in (46, 86, 234, 274):
@@ -319,7 +319,7 @@ def make_settings():
     # the slider's track: pips sit from 48.5 to 367.5 px
     tw, th = 410, 64
     track = (f'<rect x="4" y="6" width="{tw - 8}" height="{th - 10}" rx="{(th - 10) / 2}" fill="{PANEL_SH}" {stroke()}/>'
-             f'<rect x="14" y="14" width="{tw - 28}" height="{th - 26}" rx="{(th - 26) / 2}" fill="#141B47"/>')
+             f'<rect x="14" y="14" width="{tw - 28}" height="{th - 26}" rx="{(th - 26) / 2}" fill="#1F2A66"/>')
     write_sprite("spr_settings_frame", tw, th, track, {"group": "UI", "origin": [0, th / 2], "mask": "rectangle"})
 
     def pip(i):
