@@ -1,12 +1,17 @@
 #include "track/paralax_decor.h"
 
+#include "track/race_new_road.h"
+
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/text_drawer.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -108,11 +113,195 @@ void paralax_decor::recycle() {
         sx = last->sx + text_render_get_width(G, last->sprite_index);
 }
 
+namespace {
+
+// --- what the backdrop need not fill --------------------------------------------------
+// Rows of the view that an opaque layer in front covers from edge to edge: the near hills
+// below their lowest crest, the far hills likewise, the ground under the road line. Layers
+// behind leave those rows out, which spares most of the backdrop's fill.
+
+struct cover_band {
+    double top = 0, bottom = 0;
+    bool ok = false;
+};
+
+// Room pixels kept clear of a band's edges, for rounding at the triangles' edges; pieces side
+// by side must overlap by twice the side margin, so no seam can let the backdrop through.
+constexpr double cover_margin = 1;
+constexpr double side_margin = 0.25;
+
+// Do the x intervals cover [l, r] without a gap?
+bool spans(std::vector<std::pair<double, double>> xs, double l, double r) {
+    std::sort(xs.begin(), xs.end());
+    double reach = l;
+    for (const auto& [a, b] : xs) {
+        if (a > reach) return false;
+        reach = std::max(reach, b);
+        if (reach >= r) return true;
+    }
+    return reach >= r;
+}
+
+// The opaque rows of a row of hills across the whole view, if the row covers it.
+cover_band hill_band(rt::Game& game, int group) {
+    const game_globals& g = globals_of(game);
+    rt::Renderer* r = renderer_of(game);
+    cover_band band{-1e300, 1e300, true};
+    std::vector<std::pair<double, double>> xs;
+    bool any = false;
+    game.each<paralax_decor>([&](paralax_decor& p) {
+        if (!band.ok || p.is_bg > 0.5 || p.is_cloud > 0.5 || p.group_of_sprite() != group) return;
+        p.place_hill();
+        const rt::Sprite* s = r ? r->sprites().get(p.sprite_index) : nullptr;
+        const rt::SpriteFrame* f = r ? r->sprites().frame(p.sprite_index, p.image_index) : nullptr;
+        if (!s || !f) return;
+        const double xs_ = p.image_xscale, ys = p.image_yscale;
+        const double left = p.x + (f->xoff - s->xorigin) * xs_, right = left + f->w * xs_;
+        if (right <= g.cam0_x || left >= g.cam0_right) return;
+        if (!p.visible || f->opaque_top < 0 || f->opaque_top >= f->h || p.image_alpha < 1 || p.image_angle != 0 ||
+            xs_ <= 0 || ys <= 0) {
+            band.ok = false;
+            return;
+        }
+        const double top = p.y + (f->yoff - s->yorigin) * ys;
+        band.top = std::max(band.top, top + (f->opaque_top + 1) * ys + cover_margin);
+        band.bottom = std::min(band.bottom, top + f->h * ys - cover_margin);
+        xs.emplace_back(left + side_margin, right - side_margin);
+        any = true;
+    });
+    band.ok = band.ok && any && band.top < band.bottom && spans(xs, g.cam0_x, g.cam0_right);
+    return band;
+}
+
+// The rows the ground meshes cover under the road line across the whole view.
+cover_band ground_band(rt::Game& game) {
+    const game_globals& g = globals_of(game);
+    rt::Renderer* r = renderer_of(game);
+    cover_band band{-1e300, 1e300, true};
+    std::vector<std::pair<double, double>> xs;
+    bool any = false;
+    game.each<race_new_road>([&](race_new_road& road) {
+        if (!band.ok || road.vertex < 0 || road.mesh.size() < 3) return;
+        double lo = 1e300, hi = -1e300;
+        for (const rt::Vertex& v : road.mesh) lo = std::min(lo, double(v.x)), hi = std::max(hi, double(v.x));
+        if (hi <= g.cam0_x || lo >= g.cam0_right) return;
+        const rt::SpriteFrame* f = r ? r->sprites().frame(road.ground_sprite, 0) : nullptr;
+        if (!road.visible || !f || f->opaque_top < 0 || f->opaque_top >= f->h) {
+            band.ok = false;
+            return;
+        }
+        // The strip's vertices alternate between the road line (texture top) and the ground's
+        // bottom edge; the segments that reach into the view count.
+        const rt::Vertex& t0 = road.mesh[0];
+        const rt::Vertex& b0 = road.mesh[1];
+        const double H = double(b0.y) - double(t0.y);
+        if (!(H > 0)) {
+            band.ok = false;
+            return;
+        }
+        const double step = std::max(1.0, road.step_x_coordinates);
+        const float vmid = (t0.v + b0.v) / 2;
+        double top = -1e300, bottom = 1e300;
+        for (const rt::Vertex& v : road.mesh) {
+            if (v.x < g.cam0_x - step || v.x > g.cam0_right + step) continue;
+            if ((v.v < vmid) == (t0.v < vmid)) top = std::max(top, double(v.y));
+            else bottom = std::min(bottom, double(v.y));
+        }
+        band.top = std::max(band.top, top + (f->opaque_top + 1) * H / f->h + cover_margin);
+        band.bottom = std::min(band.bottom, bottom - cover_margin);
+        xs.emplace_back(lo, hi);
+        any = true;
+    });
+    band.ok = band.ok && any && band.top < band.bottom && spans(xs, g.cam0_x, g.cam0_right);
+    return band;
+}
+
+// The tallest run of rows the given bands cover together.
+cover_band merged(std::initializer_list<cover_band> bands) {
+    std::vector<cover_band> v;
+    for (const cover_band& b : bands)
+        if (b.ok) v.push_back(b);
+    std::sort(v.begin(), v.end(), [](const cover_band& a, const cover_band& b) { return a.top < b.top; });
+    cover_band best, cur;
+    for (const cover_band& b : v) {
+        if (cur.ok && b.top <= cur.bottom) cur.bottom = std::max(cur.bottom, b.bottom);
+        else cur = b;
+        if (!best.ok || cur.bottom - cur.top > best.bottom - best.top) best = cur;
+    }
+    return best;
+}
+
+bool cover_on = true;
+
+struct backdrop_cover {
+    const rt::Game* game = nullptr;
+    std::uint64_t frame = ~std::uint64_t{0};
+    cover_band near_hills, far_hills, ground;
+};
+
+// Worked out once a frame, by whichever piece draws first.
+const backdrop_cover& cover_of(rt::Game& game) {
+    static backdrop_cover c;
+    if (c.game != &game || c.frame != game.frame()) {
+        c.game = &game;
+        c.frame = game.frame();
+        c.ground = ground_band(game);
+        c.near_hills = hill_band(game, 1);
+        c.far_hills = hill_band(game, 0);
+    }
+    return c;
+}
+
+// Draws twice, above and below the band, or once whole when there is no band or no clipping.
+void draw_around(rt::Game& game, rt::Renderer& r, const cover_band& band, const std::function<void()>& draw) {
+    const game_globals& g = globals_of(game);
+    if (!cover_on || !band.ok || band.bottom <= g.cam0_y || band.top >= g.cam0_bottom) {
+        draw();
+        return;
+    }
+    bool clipped = false;
+    if (band.top > g.cam0_y) {
+        clipped = r.set_clip(true, g.cam0_x, g.cam0_y, g.cam0_right, band.top);
+        if (!clipped) {
+            draw();
+            return;
+        }
+        draw();
+    }
+    if (band.bottom < g.cam0_bottom) {
+        clipped = r.set_clip(true, g.cam0_x, band.bottom, g.cam0_right, g.cam0_bottom);
+        if (!clipped) {
+            r.set_clip(false);
+            draw();  // nothing was drawn yet only when there was no upper part
+            return;
+        }
+        draw();
+    }
+    r.set_clip(false);
+}
+
+}  // namespace
+
+void set_backdrop_cover(bool on) { cover_on = on; }
+
+void paralax_decor::place_hill() {
+    const game_globals& g = globals_of(game());
+    const double z = camera_zoom_val;
+    image_xscale = image_yscale = z;
+    // Held at the finish, the hills keep the shift they had.
+    if (lock_paralax < 0.5) prev_pos_car_x = g.car_pos_x;
+    const double o = prev_pos_car_x * -(1 - dep);
+    x = sx * z + shftx + o * z;
+    y = sy * z + shfty;
+}
+
 void paralax_decor::on_draw() {
     rt::Game& G = game();
     rt::Renderer* r = renderer_of(G);
     if (!r || sprite_index < 0) return;
     const game_globals& g = globals_of(G);
+    const backdrop_cover& cover = cover_of(G);
+    const cover_band behind_all = merged({cover.ground, cover.near_hills, cover.far_hills});
     if (is_bg > 0.5) {
         rt::SpriteStretchDraw sky;
         sky.sprite = sprite_index;
@@ -120,33 +309,37 @@ void paralax_decor::on_draw() {
         sky.y = g.cam0_y;
         sky.width = g.cam0_width;
         sky.height = g.cam0_height;
-        // The sky is opaque and the first thing drawn: no need to blend it.
-        r->set_blending(false);
-        r->draw_sprite_stretched(sky);
-        r->set_blending(true);
         rt::SpriteStretchDraw haze = sky;
         haze.sprite = sprite_named(G, "spr_bottom_camera");
         haze.y = g.cam0_y + 0.7 * g.cam0_height;
         haze.height = 0.3 * g.cam0_height;
-        r->draw_sprite_stretched(haze);
+        draw_around(G, *r, behind_all, [&] {
+            // The sky is opaque and the first thing drawn: no need to blend it.
+            r->set_blending(false);
+            r->draw_sprite_stretched(sky);
+            r->set_blending(true);
+            r->draw_sprite_stretched(haze);
+        });
         return;
     }
-    const double z = camera_zoom_val;
-    image_xscale = image_yscale = z;
-    double o;
     if (is_cloud > 0.5) {
+        const double z = camera_zoom_val;
+        image_xscale = image_yscale = z;
         // Clouds drift by themselves, the same distance a second at any frame rate.
         cloud_shift_x += 1000 * (1 - dep) * g.coef_framerate;
-        o = (g.car_pos_x + cloud_shift_x) * -(1 - dep);
+        const double o = (g.car_pos_x + cloud_shift_x) * -(1 - dep);
+        x = sx * z + shftx + o * z;
+        y = sy * z + shfty;
     } else {
-        // Held at the finish, the hills keep the shift they had.
-        if (lock_paralax < 0.5) prev_pos_car_x = g.car_pos_x;
-        o = prev_pos_car_x * -(1 - dep);
+        place_hill();
     }
-    x = sx * z + shftx + o * z;
-    y = sy * z + shfty;
     if (bbox_left_x() >= g.cam0_right) return;
-    Super::on_draw();  // the piece as it now stands: place, zoom, frame, blend
+    const int group = group_of_sprite();
+    const cover_band band = group == 1 ? cover.ground
+                             : group == 0 ? merged({cover.ground, cover.near_hills})
+                                          : behind_all;
+    // The piece as it now stands: place, zoom, frame, blend.
+    draw_around(G, *r, band, [&] { Super::on_draw(); });
 }
 
 void create_scenery(rt::Game& game, double d) {

@@ -37,6 +37,9 @@ public:
     double bbox_left_x() const;
     double bbox_right_x() const;
 
+    // A hill's place and zoom for this frame (the same however often it is asked).
+    void place_hill();
+
 private:
     void recycle();
 };
@@ -44,6 +47,10 @@ private:
 // The backdrop of the race room, built once at set-up: the sky, six far hills, four near
 // hills, the mountain and four clouds, at depths counted from `depth`.
 void create_scenery(rt::Game& game, double depth);
+
+// Off: every piece fills its whole picture, even where the hills or the ground in front will
+// cover it (for comparing pictures). On by default.
+void set_backdrop_cover(bool on);
 
 // Sprite names of the backdrop.
 inline constexpr const char* far_hill_sprites[] = {"spr_far_hill_1", "spr_far_hill_2", "spr_far_hill_3"};

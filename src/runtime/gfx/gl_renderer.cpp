@@ -223,6 +223,7 @@ void GlRenderer::set_display_size(int width, int height) {
     glGenFramebuffers(1, &g.display.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, g.display.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.display.tex, 0);
+    clip_off();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     g.display.width = width;
@@ -254,6 +255,7 @@ void GlRenderer::set_gui_size(double width, double height) {
 void GlRenderer::enter_target(unsigned fbo, int w, int h, double x0, double y0, double x1, double y1,
                               double angle) {
     pass_switch(fbo, w, h);
+    if (fbo != clip_fbo_) clip_off();
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
     gl_->projection = ortho(x0, y0, x1, y1, angle);
@@ -288,6 +290,7 @@ void GlRenderer::begin_world(const View& view) {
     blend_ = BlendMode::normal;
     blending_ = true;
     apply_blend();
+    clip_off();
     bind_target();
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0, 0, 0, 1);
@@ -308,6 +311,7 @@ void GlRenderer::begin_gui() {
     phase_ = Phase::gui;
     targets_.clear();
     matrix_ = Matrix();
+    clip_off();
     Gl& g = *gl_;
     if (display_unseen_) {
         // Only the GUI's own surface drawing matters this frame; it draws over the old picture.
@@ -357,6 +361,7 @@ void GlRenderer::end_gui() {
 
 void GlRenderer::present() {
     flush();
+    clip_off();
     Gl& g = *gl_;
     if (window_ && !hidden_) {  // a hidden window shows nothing: the display picture is enough
         int ww = 0, wh = 0;
@@ -446,6 +451,37 @@ void GlRenderer::set_colour_write(bool r, bool g, bool b, bool a) {
     flush();
     m[0] = r; m[1] = g; m[2] = b; m[3] = a;
     glColorMask(r, g, b, a);
+}
+
+void GlRenderer::clip_off() {
+    if (!clipping_) return;
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+    clipping_ = false;
+}
+
+bool GlRenderer::set_clip(bool on, double x0, double y0, double x1, double y1) {
+    const Matrix m = gl_->projection * matrix_;
+    // Only an upright view maps the rectangle onto a rectangle of pixels.
+    if (!on || m.b != 0 || m.c != 0) {
+        clip_off();
+        return false;
+    }
+    flush();
+    const double w = gl_->target_w, h = gl_->target_h;
+    double l = (m.a * x0 + m.tx + 1) / 2 * w, r = (m.a * x1 + m.tx + 1) / 2 * w;
+    double t = (m.d * y0 + m.ty + 1) / 2 * h, b = (m.d * y1 + m.ty + 1) / 2 * h;
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    const auto px = [](double v, double limit) { return static_cast<int>(std::clamp(v, 0.0, limit)); };
+    const int il = px(std::floor(l), w), ir = px(std::ceil(r), w), it = px(std::floor(t), h), ib = px(std::ceil(b), h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(il, it, ir - il, ib - it);
+    clipping_ = true;
+    GLint fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fbo);
+    clip_fbo_ = static_cast<unsigned>(fbo);
+    return true;
 }
 
 void GlRenderer::set_smoothing(bool on) {

@@ -71,6 +71,7 @@ public:
     void set_world_matrix(const Matrix& m) override { matrix_ = m; }
     Matrix world_matrix() const override { return matrix_; }
     void set_smoothing(bool on) override;
+    bool set_clip(bool on, double x0 = 0, double y0 = 0, double x1 = 0, double y1 = 0) override;
 
     void draw_sprite(const SpriteDraw& d) override;
     void draw_sprite_part(const SpritePartDraw& d) override;
@@ -170,6 +171,9 @@ private:
     BlendMode blend_ = BlendMode::normal;
     bool blending_ = true;
     bool smoothing_ = false;
+    bool clipping_ = false;
+    unsigned clip_fbo_ = 0;  // the target the clip was set for
+    void clip_off();
     Matrix matrix_;
     int shader_ = -1;
     std::vector<int> targets_;

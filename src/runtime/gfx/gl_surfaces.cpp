@@ -15,6 +15,7 @@ bool GlRenderer::make_surface(int index, int w, int h) {
         glDeleteTextures(1, &s.tex);
     }
     s = GlSurface{};
+    clip_off();  // the new surface is cleared whole
     glGenTextures(1, &s.tex);
     glBindTexture(GL_TEXTURE_2D, s.tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);

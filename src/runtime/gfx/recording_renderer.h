@@ -74,6 +74,7 @@ public:
     void set_world_matrix(const Matrix& m) override { matrix_ = m; }
     Matrix world_matrix() const override { return matrix_; }
     void set_smoothing(bool) override {}
+    bool set_clip(bool, double, double, double, double) override { return false; }
 
     void draw_sprite(const SpriteDraw& d) override;
     void draw_sprite_part(const SpritePartDraw& d) override;

@@ -175,6 +175,11 @@ public:
     virtual Matrix world_matrix() const = 0;
     // Texture filtering of sprites drawn from now on (off: nearest pixel).
     virtual void set_smoothing(bool on) = 0;
+    // Drawing from now on keeps to every target pixel the rectangle (x0, y0)-(x1, y1) touches,
+    // in the coordinates being drawn in; off: the whole target. Each frame, GUI layer and
+    // surface target starts without it. True when drawing is now clipped (a turned view, or a
+    // backend that cannot, draws everything).
+    virtual bool set_clip(bool on, double x0 = 0, double y0 = 0, double x1 = 0, double y1 = 0) = 0;
 
     // --- sprites and primitives -------------------------------------------------------------
     virtual void draw_sprite(const SpriteDraw& d) = 0;

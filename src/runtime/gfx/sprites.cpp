@@ -255,7 +255,29 @@ std::string Sprites::load_page_image(int p) {
         page.width = page.image.width;
         page.height = page.image.height;
     }
+    measure_opaque_rows(p);
     return {};
+}
+
+void Sprites::measure_opaque_rows(int p) {
+    const Image& img = pages_[static_cast<std::size_t>(p)].image;
+    for (Sprite& s : sprites_)
+        for (SpriteFrame& f : s.frames) {
+            if (f.page != p) continue;
+            if (f.w <= 0 || f.h <= 0 || f.x < 0 || f.y < 0 || f.x + f.w > img.width || f.y + f.h > img.height) {
+                f.opaque_top = f.h;
+                continue;
+            }
+            // Each column from the bottom up until a see-through pixel; the frame is opaque
+            // from the lowest of those rows. Only opaque pixels are visited.
+            int top = 0;
+            for (int x = f.x; x < f.x + f.w && top < f.h; ++x) {
+                int r = f.h;
+                while (r > top && img.at(x, f.y + r - 1)[3] == 255) --r;
+                top = std::max(top, r);
+            }
+            f.opaque_top = top;
+        }
 }
 
 std::vector<int> Sprites::pages_of_group(std::string_view group) const {

@@ -22,6 +22,10 @@ struct SpriteFrame {
     int x = 0, y = 0, w = 0, h = 0;  // rectangle on the page (trimmed)
     int xoff = 0, yoff = 0;      // place of that rectangle inside the untrimmed frame
     std::int64_t mask = -1;      // byte offset of the precise mask in the mask data, or -1
+    // The first row from which every pixel down to the bottom is opaque (h: the bottom row
+    // has a see-through pixel); -1 until the page's pixels have been read. Lets a backdrop
+    // skip what an opaque layer in front will cover.
+    int opaque_top = -1;
 };
 
 struct Sprite {
@@ -114,6 +118,7 @@ public:
 
 private:
     int add_page(TexturePage page);
+    void measure_opaque_rows(int page);
     void log_error(const std::string& msg) const;
 
     Log* log_;

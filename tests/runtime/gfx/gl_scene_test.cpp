@@ -397,3 +397,55 @@ TEST(GlScene, CostViewChargesEachTargetAndClass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GlScene, ClipKeepsToThePixelsItsRectangleTouchesUntilTheTargetChanges) {
+    Scene s(64, 48);
+    ASSERT_TRUE(s.gl);
+    const int surf = s.gfx->renderer().surface_create(16, 16);
+    ASSERT_GE(surf, 0);
+    bool clipped = false, clipped_turned = true;
+    s.d->world = [&](rt::Graphics& g) {
+        rt::Renderer& rr = g.renderer();
+        clipped = rr.set_clip(true, 10.5, 20.2, 30.3, 30.7);
+        rr.draw_rectangle(0, 0, 64, 48, 0x0000FF, 1, false);  // red, kept to (10, 20)-(31, 31)
+        // A surface target starts unclipped, and its own clip ends with it.
+        ASSERT_TRUE(rr.surface_set_target(surf));
+        rr.clear(0xFF0000, 1);
+        rr.set_clip(true, 0, 0, 4, 4);
+        rr.surface_reset_target();
+        rr.draw_rectangle(40, 0, 64, 8, 0x00FF00, 1, false);  // green, the room's clip is gone too
+    };
+    // The clip left on at the end of the world does not reach the GUI layer.
+    s.d->gui = [&](rt::Graphics& g) { g.renderer().draw_rectangle(0, 44, 64, 48, 0xFFFFFF, 1, false); };
+    s.game.step_frame();
+    EXPECT_TRUE(clipped);
+    rt::Image img;
+    ASSERT_TRUE(s.gl->read_display(img));
+    struct probe {
+        int x, y;
+        std::uint32_t colour;
+    };
+    for (const probe& p : {probe{10, 20, 0xFF0000}, probe{30, 30, 0xFF0000}, probe{20, 25, 0xFF0000},
+                           probe{9, 25, 0}, probe{31, 25, 0}, probe{20, 19, 0}, probe{20, 31, 0},
+                           probe{50, 4, 0x00FF00}, probe{2, 46, 0xFFFFFF}, probe{62, 46, 0xFFFFFF}})
+        EXPECT_EQ(rgb(img, p.x, p.y), p.colour) << p.x << "," << p.y;
+    rt::Image surface_pixels;
+    ASSERT_TRUE(s.gfx->renderer().surface_read(surf, surface_pixels));
+    EXPECT_EQ(surface_pixels.at(12, 12)[2], 255);  // cleared whole, blue
+
+    // A turned view cannot clip to a rectangle: everything is drawn.
+    s.gfx->view().angle = 30;
+    s.d->world = [&](rt::Graphics& g) {
+        clipped_turned = g.renderer().set_clip(true, 0, 0, 4, 4);
+        g.renderer().draw_rectangle(-64, -64, 128, 128, 0x0000FF, 1, false);
+    };
+    s.d->gui = nullptr;
+    s.game.step_frame();
+    EXPECT_FALSE(clipped_turned);
+    ASSERT_TRUE(s.gl->read_display(img));
+    EXPECT_EQ(rgb(img, 32, 24), 0xFF0000u);
+}
+
+}  // namespace
