@@ -7,6 +7,7 @@
 #include "runtime/gfx/sprites.h"
 #include "runtime/input/keys.h"
 #include "runtime/physics/physics.h"
+#include "track/climbPart.h"
 #include "vehicle/truck_race.h"
 
 namespace {
@@ -81,32 +82,10 @@ void garage_door_part::on_create() {
 void garage_door_part::on_timer(int n) {
     if (n != 1) return;
     rt::Game& G = game();
-    rt::PhysicsWorld* w = rt::physics_world(G);
-    const auto& table = pieces();
-    for (auto it = table.rbegin(); it != table.rend(); ++it) {
-        // The broken wood is the debris class of the track's breakables.
-        rt::Instance* p = G.create_by_name("climbPart", x + it->x * image_xscale, y + it->y * image_yscale, depth);
-        if (!p) return;
-        p->sprite_index = sprite_named(G, it->sprite);
-        p->image_xscale = image_xscale;
-        p->image_yscale = image_yscale;
-        if (w) {
-            double hw = 8, hh = 8;
-            if (rt::Renderer* r = renderer_of(G))
-                if (const rt::Sprite* s = r->sprites().get(p->sprite_index)) {
-                    hw = s->width * image_xscale / 4;
-                    hh = s->height * image_yscale / 4;
-                }
-            rt::FixtureDef d = rt::FixtureDef::box(hw, hh);
-            d.friction = 0.2;
-            d.group = 1;
-            d.density = 0.0002;
-            w->bind_fixture(*p, d);
-            w->set_active(*p, false);
-        }
-        p->visible = false;
-        list_parts.emplace_back(p);
-    }
+    for (auto it = pieces().rbegin(); it != pieces().rend(); ++it)
+        // Hidden until the gate breaks, and kept until then however long the garage visit.
+        list_parts.emplace_back(make_gate_piece(G, it->sprite, x + it->x * image_xscale, y + it->y * image_yscale, depth,
+                                                image_xscale));
 }
 
 bool garage_door_part::handles_collision_with(const rt::Instance& other) const { return other.is<truckRace_>(); }
