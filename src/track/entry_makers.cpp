@@ -90,39 +90,9 @@ void add_named_entry_makers(rt::Game& game) {
         d->set("id_move_beyond", truck ? static_cast<double>(truck->id()) : -1.0);
         return d;
     });
-    set_entry_maker(game, "springboard", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("springboard", e);
-        rt::Instance* s = make_plain(gen, "springboard", m, entry_num(m, "depth"), {{"type_springboard_n", "type_springboard_n"}});
-        if (s && entry_size(e) > 4) {
-            s->set("angle", *m.find("angle"));
-            s->set("scale", *m.find("scale"));
-        }
-        return s;
-    });
-    set_entry_maker(game, "springboard_rock", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("springboard_rock", e);
-        rt::Instance* s = make_plain(gen, "springboard_rock", m, entry_num(m, "depth"),
-                                     {{"set_phy_rot", "set_phy_rot"}, {"pos_respawn_x", "pos_respawn_x"},
-                                      {"pos_respawn_y", "pos_respawn_y"}});
-        if (s) s->image_xscale = s->image_yscale = entry_num(m, "scale");
-        return s;
-    });
     set_entry_maker(game, "helicopter", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = entry_fields("helicopter", e);
         return make_plain(gen, "helicopter_boss", m, entry_num(m, "depth"), {{"time_reload_bomb", "time_reload_bomb"}});
-    });
-    set_entry_maker(game, "rotate_platform", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("rotate_platform", e);
-        return make_plain(gen, "rotate_platform", m, entry_num(m, "depth"),
-                          {{"left_angle", "left_angle"}, {"right_angle", "right_angle"},
-                           {"data_speed_move", "data_speed_move"}, {"delay_steps", "delay_steps"}});
-    });
-    set_entry_maker(game, "press", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("press", e);
-        rt::Instance* p = make_plain(gen, "press", m, entry_num(m, "depth"),
-                                     {{"press_height", "press_height"}, {"press_speed", "press_speed"}, {"angle", "angle"}});
-        if (p) p->set("scale", 1);
-        return p;
     });
     set_entry_maker(game, "dirt", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = entry_fields("dirt", e);

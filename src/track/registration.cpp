@@ -2,6 +2,7 @@
 
 #include "track/back_wall.h"
 #include "track/box_guns_part.h"
+#include "track/bridge_part.h"
 #include "track/climbPart.h"
 #include "track/cliff.h"
 #include "track/entry_makers.h"
@@ -10,9 +11,14 @@
 #include "track/paralax_decor.h"
 #include "track/race_new_road.h"
 #include "track/race_shelter.h"
+#include "track/press.h"
 #include "track/race_standins.h"
 #include "track/race_trash.h"
+#include "track/rotate_platform.h"
 #include "track/sprite_particles.h"
+#include "track/springboard.h"
+#include "track/static_bridge_one_part.h"
+#include "track/track_bridges.h"
 #include "track/track_generation.h"
 
 #include "runtime/kernel/game.h"
@@ -32,5 +38,16 @@ void register_track(rt::Game& game) {
     add_entry_class<race_shelter>(game, "finish");
     c.add<track_generation>();
     add_named_entry_makers(game);
+    c.add<bridge_part>();
+    c.add<bridge_sensor>();
+    set_entry_maker(game, "bridges", &make_bridge_entry);
+    add_entry_class<static_bridge_one_part>(game, "bridge_one_part");
+    c.add<deactivate_one_bridge_part>();
+    add_entry_class<static_bridge_one_part_beam_support>(game, "one_part_beam_support");
+    add_entry_class<springboard>(game, "springboard");
+    add_entry_class<springboard_rock>(game, "springboard_rock");
+    add_entry_class<rotate_platform>(game, "rotate_platform");
+    add_entry_class<press>(game, "press");
+    c.add<press_head>();
     register_race_standins(game);
 }

@@ -11,6 +11,8 @@
 #include <map>
 #include <string>
 
+class bridge_part;
+
 class track_generation : public rt::Instance {
     RT_OBJECT(track_generation, rt::Instance)
 public:
@@ -46,6 +48,17 @@ public:
     void generate_road();
     // Creates the object of one entry; null when the kind makes nothing (yet).
     rt::Instance* generate_game_object(const std::string& kind, const rt::Value& entry);
+
+    // Lays one bridge of a template from the start point: beams edge to edge, supports from
+    // the [row, support y] pairs. `enable_off_zone` is accepted and ignored.
+    void create_bridge(double x, double y, int template_number, double depth, const rt::Value& supports,
+                       double enable_off_zone = 1);
+    struct laid_beam {
+        double next_x, next_y;
+        bridge_part* beam;
+    };
+    // One beam of type 0 (up-slope), 1 (level) or 2 (down-slope) with its fixture and top line.
+    laid_beam generate_bridge_beam(double x, double y, int type, int row, double depth, double support_y = 0);
 
 private:
     // False when the level cannot be raced (the room is left for the main menu).
