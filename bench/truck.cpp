@@ -42,6 +42,8 @@ struct phys_after : rt::System {
     void physics_step(rt::Game&) override { T.phys_end = Clock::now(); }
 };
 
+// A stand-in beam of its own name, apart from the track's class.
+namespace bench_beams {
 class bridge_part : public rt::Instance {
     RT_OBJECT(bridge_part, rt::Instance)
 public:
@@ -63,6 +65,7 @@ public:
     }
     void on_draw() override {}
 };
+}  // namespace bench_beams
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -87,7 +90,7 @@ int main() {
         t.start_press();
         t.G().create<probe_last>();
         t.G().attach(std::make_unique<phys_after>());
-        for (int i = 0; i < 60; ++i) t.G().create<bridge_part>(0, 0, 0);
+        for (int i = 0; i < 60; ++i) t.G().create<bench_beams::bridge_part>(0, 0, 0);
         t.step(30);
         for (int f = 0; f < 1200; ++f) {
             t.step();

@@ -94,10 +94,6 @@ void add_named_entry_makers(rt::Game& game) {
         const rt::ValueMap m = entry_fields("helicopter", e);
         return make_plain(gen, "helicopter_boss", m, entry_num(m, "depth"), {{"time_reload_bomb", "time_reload_bomb"}});
     });
-    set_entry_maker(game, "dirt", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("dirt", e);
-        return make_plain(gen, "sp_dirt", m, entry_num(m, "depth"), {{"type_dirt", "type_dirt"}, {"angle", "angle"}});
-    });
     set_entry_maker(game, "sensor", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = entry_fields("sensor", e);
         return make_plain(gen, "sp_sensor", m, entry_num(m, "depth"),

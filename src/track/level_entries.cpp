@@ -1,5 +1,7 @@
 #include "track/level_entries.h"
 
+#include "track/rotate_platform.h"
+
 #include <cmath>
 
 namespace {
@@ -277,6 +279,12 @@ rt::ValueMap read_level_entry(const entry_kind& kind, const rt::Value& entry,
         report("an extra-time box (type 2) needs field 5 (time_add)");
     if (name == "bridge_one_part" && out.find("enable_off_zone")->num() == 1 && n < 8)
         report("field 6 (enable_off_zone) set needs field 7 (off_zone)");
+    // Pieces whose numbers would divide by zero: the game skips them.
+    if (name == "rotate_platform" && n >= 4 &&
+        angle_difference(out.find("left_angle")->num(), out.find("right_angle")->num()) == 0)
+        report("fields 2 and 3 (left_angle, right_angle) are the same angle: the platform has no swing");
+    if (name == "press" && n >= 4 && !(out.find("press_height")->num() > 0))
+        report("field 3 (press_height) must be above 0");
     return out;
 }
 

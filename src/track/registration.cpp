@@ -15,6 +15,7 @@
 #include "track/race_standins.h"
 #include "track/race_trash.h"
 #include "track/rotate_platform.h"
+#include "track/sp_dirt.h"
 #include "track/sprite_particles.h"
 #include "track/springboard.h"
 #include "track/static_bridge_one_part.h"
@@ -49,5 +50,6 @@ void register_track(rt::Game& game) {
     add_entry_class<rotate_platform>(game, "rotate_platform");
     add_entry_class<press>(game, "press");
     c.add<press_head>();
+    add_entry_class<sp_dirt>(game, "dirt");
     register_race_standins(game);
 }

@@ -128,6 +128,14 @@ void rotate_platform::on_step() {
     }
 }
 
+void rotate_platform::on_end_step() {
+    // The world's updates do not always add up to a whole frame: the rest of the turn is set
+    // outright, so the deck stands at its angle each frame.
+    rt::PhysicsWorld* w = rt::physics_world(game());
+    if (w && w->has_body(*this) && globals_of(game()).now_paused < 0.5 && w->rotation(*this) != -swing_angle)
+        w->set_rotation(*this, -swing_angle);
+}
+
 void rotate_platform::on_draw() {
     rt::Game& G = game();
     rt::Renderer* r = renderer_of(G);

@@ -30,6 +30,7 @@ public:
     void on_create() override;
     void on_timer(int n) override;
     void on_step() override;
+    void on_end_step() override;
     void on_draw() override;
     void on_destroy() override;
     void on_room_end() override;

@@ -395,6 +395,8 @@ public:
     }
 };
 
+// A stand-in beam of its own name, apart from the track's class.
+namespace stand_in {
 class bridge_part : public rt::Instance {
     RT_OBJECT(bridge_part, rt::Instance)
 public:
@@ -415,6 +417,7 @@ public:
         line_check_x1 = cx - 100, line_check_x2 = cx + 100, line_check_y1 = line_check_y2 = top;
     }
 };
+}  // namespace stand_in
 
 }  // namespace
 
@@ -443,9 +446,9 @@ TEST(TruckDriving, BridgeBeamsCarryFromBelowAndLetThroughFromAbove) {
     TruckGame t({.car = 1});
     t.start_press();
     t.step(5);
-    bridge_part* below = t.G().create<bridge_part>(t.truck->x + 200, t.truck->y + 100, 0);
+    stand_in::bridge_part* below = t.G().create<stand_in::bridge_part>(t.truck->x + 200, t.truck->y + 100, 0);
     below->place(t.truck->x + 200, t.truck->y + 100);
-    bridge_part* above = t.G().create<bridge_part>(t.truck->x, t.truck->y - 300, 0);
+    stand_in::bridge_part* above = t.G().create<stand_in::bridge_part>(t.truck->x, t.truck->y - 300, 0);
     above->place(t.truck->x, t.truck->y - 300);
     t.world().set_active(*below, false);
     t.step();
