@@ -1,0 +1,100 @@
+// Short fixture levels of one set piece each, raced by the real program from the garage: a tap
+// on Start, the truck drives by itself, the fingers do what a player would.
+#include "e2e/e2e_util.h"
+#include "runtime/data/files.h"
+#include "runtime/data/json.h"
+#include "runtime/kernel/log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+namespace {
+
+constexpr const char* tap_start = "30 down 0 180 705\n32 up 0 180 705\n";
+// The nitro button, held from one frame to another.
+std::string hold_nitro(int from, int to) {
+    return std::to_string(from) + " down 1 280 770\n" + std::to_string(to) + " up 1 280 770\n";
+}
+
+struct SetPieces : ::testing::Test {
+    testing_support::TempDir tmp{"set_pieces_e2e"};
+    fs::path dir = tmp.path();
+    std::vector<int> dumps;
+
+    // A bundle of the game's own files but for level 1, which is the fixture.
+    void use_level(const std::string& fixture) {
+        const fs::path bundle = dir / "bundle";
+        fs::create_directories(bundle / "levels");
+        for (const auto& e : fs::directory_iterator(GAME_BUNDLE_DIR))
+            if (e.path().filename() != "levels") fs::create_symlink(e.path(), bundle / e.path().filename());
+        fs::copy_file(fs::path(GAME_SOURCE_DIR) / "tests/e2e/levels" / fixture, bundle / "levels/lvl_1_for_KV.txt");
+        fs::create_directories(dir / "save");
+    }
+    std::string args(const std::string& script, int frames, const std::string& extra = "") {
+        std::ofstream(dir / "input.txt") << script;
+        std::string a = "--headless --size 640x360 --room 0 --level 1 --data " + (dir / "bundle").string() + " --save " +
+                        (dir / "save").string() + " --input " + (dir / "input.txt").string() + " --log " +
+                        (dir / "log.txt").string() + " --frames " + std::to_string(frames) + " " + extra;
+        for (int f : dumps) a += " --dump " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".json")).string();
+        return a;
+    }
+    // Upgrades the saved truck (the save is made by a first short run).
+    void upgrade(const std::function<void(rt::Value&)>& change) {
+        ASSERT_EQ(run_game(args("", 5), dir).status, 0);
+        rt::Log log;
+        rt::Files files({dir / "bundle", dir / "save"}, log);
+        rt::Value save = files.load_map("game.data").value;
+        change(save);
+        ASSERT_TRUE(files.save_map("game.data", save));
+    }
+    std::vector<rt::Value> race(const std::string& script, int frames, int every, const std::string& extra = "") {
+        dumps.clear();
+        for (int f = every; f <= frames; f += every) dumps.push_back(f);
+        const RunResult r = run_game(args(script, frames, extra), dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::vector<rt::Value> out;
+        for (int f : dumps) {
+            auto doc = rt::json_read(slurp(dir / (std::to_string(f) + ".json")));
+            EXPECT_TRUE(doc) << doc.error;
+            out.push_back(doc ? *doc.value : rt::Value());
+        }
+        return out;
+    }
+    std::string log() const { return slurp(dir / "log.txt"); }
+};
+
+double global(const rt::Value& d, const char* name) { return d.get("globals").get(name).num(-99); }
+double count(const rt::Value& d, const char* cls) { return d.get("instances").get(cls).num(0); }
+
+TEST_F(SetPieces, TheTruckJumpsTheBridgeGapAndLandsOnTheFarSide) {
+    use_level("bridge_gap.json");
+    upgrade([](rt::Value& s) {
+        s["engine"]["level"] = 1;
+        s["nitro"]["level"] = 1;
+    });
+    // The bridge's take-off ends at about x 4040; the landing beam starts 550 px on, at y 543.
+    const fs::path shot = dir / "gap.png";
+    const auto d = race(std::string(tap_start) + hold_nitro(280, 470), 900, 10, "--screenshot 310:" + shot.string());
+    if (const char* keep = std::getenv("SET_PIECES_SHOTS")) fs::copy_file(shot, fs::path(keep) / "bridge_gap.png", fs::copy_options::overwrite_existing);
+    bool over_gap = false, on_far_side = false;
+    for (const rt::Value& f : d) {
+        const double x = global(f, "car_pos_x"), y = global(f, "car_pos_y");
+        if (x > 4100 && x < 4550 && y < 520) over_gap = true;
+        if (x > 4600 && x < 5100 && y < 520) on_far_side = true;
+    }
+    EXPECT_TRUE(over_gap);
+    EXPECT_TRUE(on_far_side) << "the truck fell into the gap";
+    EXPECT_EQ(count(d[30], "bridge_part"), 13);
+    EXPECT_GT(global(d.back(), "car_pos_x"), 5600);
+    EXPECT_GT(global(d.back(), "health_precent"), 0.5);
+}
+
+}  // namespace
