@@ -72,12 +72,6 @@ void add_named_entry_makers(rt::Game& game) {
                    globals_of(gen.game()).gameProgress.get("player_viewed_first_help").num() == 0 ? 1 : 0);
         return b;
     });
-    set_entry_maker(game, "barn", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("barn", e);
-        rt::Instance* b = make_plain(gen, "static_barn", m, entry_num(m, "depth"), {});
-        if (b && entry_size(e) > 3) b->set("draw_grass", *m.find("draw_grass"));
-        return b;
-    });
     set_entry_maker(game, "drone", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = entry_fields("drone", e);
         const std::string& sprite = m.find("sprite")->text();
@@ -93,11 +87,6 @@ void add_named_entry_makers(rt::Game& game) {
     set_entry_maker(game, "helicopter", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = entry_fields("helicopter", e);
         return make_plain(gen, "helicopter_boss", m, entry_num(m, "depth"), {{"time_reload_bomb", "time_reload_bomb"}});
-    });
-    set_entry_maker(game, "sensor", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("sensor", e);
-        return make_plain(gen, "sp_sensor", m, entry_num(m, "depth"),
-                          {{"width", "width"}, {"height", "height"}, {"func_name", "func_name"}});
     });
     // "obstacles", "bridges", "bridge_one_part", "one_part_beam_support" and "enemy_robot" set
     // themselves up through their own methods; their makers come with their objects.

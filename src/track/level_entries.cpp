@@ -1,6 +1,7 @@
 #include "track/level_entries.h"
 
 #include "track/rotate_platform.h"
+#include "track/sp_sensor.h"
 
 #include <cmath>
 
@@ -285,6 +286,12 @@ rt::ValueMap read_level_entry(const entry_kind& kind, const rt::Value& entry,
         report("fields 2 and 3 (left_angle, right_angle) are the same angle: the platform has no swing");
     if (name == "press" && n >= 4 && !(out.find("press_height")->num() > 0))
         report("field 3 (press_height) must be above 0");
+    if (name == "sensor" && n >= 6 && !find_sensor_script(out.find("func_name")->text())) {
+        std::string names;
+        for (const std::string& s : sensor_script_names()) names += (names.empty() ? "" : ", ") + s;
+        report("field 5 (func_name) \"" + out.find("func_name")->text() + "\" is not a script a sensor may run (" +
+               names + ")");
+    }
     return out;
 }
 

@@ -16,6 +16,8 @@
 #include "track/race_trash.h"
 #include "track/rotate_platform.h"
 #include "track/sp_dirt.h"
+#include "track/sp_sensor.h"
+#include "track/static_barn.h"
 #include "track/sprite_particles.h"
 #include "track/springboard.h"
 #include "track/static_bridge_one_part.h"
@@ -51,5 +53,7 @@ void register_track(rt::Game& game) {
     add_entry_class<press>(game, "press");
     c.add<press_head>();
     add_entry_class<sp_dirt>(game, "dirt");
+    add_entry_class<sp_sensor>(game, "sensor");
+    add_entry_class<static_barn>(game, "barn");
     register_race_standins(game);
 }

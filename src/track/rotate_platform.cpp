@@ -45,6 +45,7 @@ void rotate_platform::declare_fields(rt::Fields<rotate_platform>& f) {
     f.add("delay_timer", &rotate_platform::delay_timer);
     f.add("start_gain", &rotate_platform::start_gain);
     f.add("erase", &rotate_platform::erase);
+    f.add("sound_id", &rotate_platform::sound_id);
 }
 
 double rotate_platform::swing() const { return angle_difference(left_angle, right_angle); }
@@ -59,6 +60,7 @@ void rotate_platform::on_create() {
     sprite_index = sprite_named(G, "spr_rotate_platform_main");
     // The loop's gain is its own: the distance drives it, not the effects volume.
     snd_platform = sm(G).play("snd_platform", true, sound_effects, true, false, 0, 10, true);
+    sound_id = snd_platform.value;
     if (rt::Audio* a = G.service<rt::Audio>(); a && snd_platform) {
         start_gain = a->gain(snd_platform);
         a->set_gain(snd_platform, 0);

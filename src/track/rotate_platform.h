@@ -22,6 +22,7 @@ public:
     // The swing's angle this frame (drawn and given to the body).
     double swing_angle = 0;
     rt::VoiceId snd_platform;
+    double sound_id = 0;  // the loop's voice, by number, for whoever stops it
 
     static void declare_fields(rt::Fields<rotate_platform>& f);
     // Null (and a log line) for an entry whose two angles are equal: it has no swing.

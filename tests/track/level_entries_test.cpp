@@ -50,7 +50,7 @@ const entry_case cases[] = {
      R"({"left_angle":-20,"right_angle":20,"data_speed_move":1.5,"delay_steps":30,"depth":5})", 0},
     {"press", "[1, 2, 5, 200, 0.02, 90]", R"({"depth":5,"press_height":200,"press_speed":0.02,"angle":90})", 0},
     {"dirt", "[1, 2, 5, 1, -8]", R"({"type_dirt":1,"angle":-8})", 0},
-    {"sensor", R"([1, 2, 5, 100, 300, "level_sensor_hint"])", R"({"width":100,"height":300,"func_name":"level_sensor_hint"})", 0},
+    {"sensor", R"([1, 2, 5, 100, 300, "upgrade_wheel_voice"])", R"({"width":100,"height":300,"func_name":"upgrade_wheel_voice"})", 0},
     {"enemy_robot", R"([1, 2, -100, 0.6, "hang", 1])", R"({"depth":-100,"scale":0.6,"animation":"hang","is_static_robot":1})", 0},
     // Faults: each read leniently as the defaults, each reported in strict mode.
     {"bonuses", "[5, 6, 2, -10]", R"({"time_add":0})", 1},
