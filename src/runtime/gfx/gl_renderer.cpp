@@ -211,10 +211,27 @@ void GlRenderer::set_display_size(int width, int height) {
     width = std::max(1, width);
     height = std::max(1, height);
     Gl& g = *gl_;
-    if (g.display.alive && g.display.width == width && g.display.height == height) return;
+    if (g.display.width == width && g.display.height == height && (g.display.alive || shown())) return;
     flush();
     if (g.display.alive) { glDeleteFramebuffers(1, &g.display.fbo); glDeleteTextures(1, &g.display.tex); }
     g.display = GlSurface{};
+    g.display.width = width;
+    g.display.height = height;
+    display_w_ = width;
+    display_h_ = height;
+    if (window_) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww != width || wh != height) SDL_SetWindowSize(window_, width, height);
+    }
+    // A shown window is drawn straight into; the display picture is made only when needed.
+    if (!shown()) make_display();
+}
+
+void GlRenderer::make_display() {
+    Gl& g = *gl_;
+    if (g.display.alive) return;
+    const int width = g.display.width, height = g.display.height;
     glGenTextures(1, &g.display.tex);
     glBindTexture(GL_TEXTURE_2D, g.display.tex);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -226,16 +243,15 @@ void GlRenderer::set_display_size(int width, int height) {
     clip_off();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    g.display.width = width;
-    g.display.height = height;
     g.display.alive = true;
-    display_w_ = width;
-    display_h_ = height;
-    if (window_) {
-        int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        if (ww != width || wh != height) SDL_SetWindowSize(window_, width, height);
-    }
+    if (phase_ != Phase::none) bind_target();
+}
+
+void GlRenderer::enter_display(double w, double h) {
+    const Gl& g = *gl_;
+    // The window's rows are bottom first: its projection is upside down.
+    if (direct_) enter_target(0, g.display.width, g.display.height, 0, h, w, 0, 0);
+    else enter_target(g.display.fbo, g.display.width, g.display.height, 0, 0, w, h, 0);
 }
 
 void GlRenderer::set_application_surface_size(int width, int height) {
@@ -269,7 +285,7 @@ void GlRenderer::bind_target() {
         const GlSurface& s = g.surfaces[static_cast<std::size_t>(targets_.back())];
         enter_target(s.fbo, s.width, s.height, 0, 0, s.width, s.height, 0);
     } else if (phase_ == Phase::gui) {
-        enter_target(g.display.fbo, g.display.width, g.display.height, 0, 0, gui_w_, gui_h_, 0);
+        enter_display(gui_w_, gui_h_);
     } else {
         if (!g.surfaces[0].alive) make_surface(0, std::max(1, g.surfaces[0].width), std::max(1, g.surfaces[0].height));
         const GlSurface& s = g.surfaces[0];
@@ -313,6 +329,15 @@ void GlRenderer::begin_gui() {
     matrix_ = Matrix();
     clip_off();
     Gl& g = *gl_;
+    // A shown window of the display's size takes the frame itself: no display picture, no copy.
+    direct_ = false;
+    if (shown()) {
+        int ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(window_, &ww, &wh);
+        direct_ = ww == g.display.width && wh == g.display.height;
+    }
+    back_fresh_ = direct_;
+    if (!direct_) make_display();
     if (display_unseen_) {
         // Only the GUI's own surface drawing matters this frame; it draws over the old picture.
         bind_target();
@@ -320,7 +345,7 @@ void GlRenderer::begin_gui() {
     }
     // The world picture fills the display; the GUI is drawn over it.
     if (timing_) pass_label_ = "compose";
-    enter_target(g.display.fbo, g.display.width, g.display.height, 0, 0, g.display.width, g.display.height, 0);
+    enter_display(g.display.width, g.display.height);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     const GlSurface& app = g.surfaces[0];
     if (!app.alive) {
@@ -370,13 +395,17 @@ void GlRenderer::present() {
             pass_label_ = "present";
             pass_switch(0, ww, wh);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, g.display.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        // Rows are stored top first; the window's are bottom first.
-        glBlitFramebuffer(0, 0, g.display.width, g.display.height, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
-                          (ww == g.display.width && wh == g.display.height) ? GL_NEAREST : GL_LINEAR);
+        if (!direct_) {
+            make_display();
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, g.display.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            // Rows are stored top first; the window's are bottom first.
+            glBlitFramebuffer(0, 0, g.display.width, g.display.height, 0, wh, ww, 0, GL_COLOR_BUFFER_BIT,
+                              (ww == g.display.width && wh == g.display.height) ? GL_NEAREST : GL_LINEAR);
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         SDL_GL_SwapWindow(window_);
+        back_fresh_ = false;  // what the swapped-in buffer holds is undefined
     }
     if (timing_) {
         pass_close();
@@ -391,6 +420,22 @@ void GlRenderer::present() {
 bool GlRenderer::read_display(Image& out) {
     flush();
     Gl& g = *gl_;
+    if (direct_) {
+        // The frame is in the window's back buffer until it is shown.
+        if (!back_fresh_) return false;
+        out = Image(g.display.width, g.display.height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+        const std::size_t row = static_cast<std::size_t>(out.width) * 4;
+        for (int y = 0; y < out.height / 2; ++y)
+            std::swap_ranges(out.pixels.begin() + static_cast<std::ptrdiff_t>(row * y),
+                             out.pixels.begin() + static_cast<std::ptrdiff_t>(row * (y + 1)),
+                             out.pixels.begin() + static_cast<std::ptrdiff_t>(row * (out.height - 1 - y)));
+        if (phase_ != Phase::none) bind_target();
+        return true;
+    }
+    make_display();
     out = Image(g.display.width, g.display.height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g.display.fbo);
     glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());

@@ -171,6 +171,11 @@ private:
     BlendMode blend_ = BlendMode::normal;
     bool blending_ = true;
     bool smoothing_ = false;
+    bool direct_ = false;      // this frame's GUI phase draws straight into the window
+    bool back_fresh_ = false;  // the window's back buffer holds the frame not yet shown
+    bool shown() const { return window_ && !hidden_; }
+    void make_display();
+    void enter_display(double w, double h);
     bool clipping_ = false;
     unsigned clip_fbo_ = 0;  // the target the clip was set for
     void clip_off();

@@ -35,12 +35,12 @@ struct Scene {
     rt::GlRenderer* gl = nullptr;
     drawer* d = nullptr;
 
-    explicit Scene(int w = 320, int h = 240) {
+    explicit Scene(int w = 320, int h = 240, bool hidden = true) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         rt::GlRendererDef def;
         def.width = w;
         def.height = h;
-        def.hidden = true;
+        def.hidden = hidden;
         std::string err;
         auto r = rt::GlRenderer::create(def, &game.log(), err);
         if (!r) {
@@ -446,6 +446,50 @@ TEST(GlScene, ClipKeepsToThePixelsItsRectangleTouchesUntilTheTargetChanges) {
     EXPECT_FALSE(clipped_turned);
     ASSERT_TRUE(s.gl->read_display(img));
     EXPECT_EQ(rgb(img, 32, 24), 0xFF0000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A shown window takes the frame straight into its back buffer; the picture is the one a
+// hidden window makes through its display picture, the right way up, GUI and clips included.
+TEST(GlScene, AShownWindowGetsTheSamePictureWithoutADisplayCopy) {
+    const auto dir = gfxtest::write_bundle("shown");
+    std::vector<rt::Image> shots;
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        Scene s(96, 64, hidden);
+        ASSERT_TRUE(s.gl);
+        ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
+        s.gl->set_application_surface_size(192, 128);  // twice the display, as on the desktop
+        s.d->world = [&](rt::Graphics& g) {
+            rt::Renderer& rr = g.renderer();
+            rr.clear(0xFFFFFF, 1);
+            rr.draw_rectangle(0, 0, 20, 10, 0x0000FF, 1, false);  // red, top left
+            rr.draw_sprite({.sprite = g.sprite("spr_two"), .frame = 1, .x = 40, .y = 30, .angle = 30});
+        };
+        s.d->gui = [&](rt::Graphics& g) {
+            rt::Renderer& rr = g.renderer();
+            rr.draw_rectangle(76, 54, 96, 64, 0xFF0000, 1, false);  // blue, bottom right
+            rr.set_clip(true, 0, 40, 30, 64);
+            rr.draw_rectangle(0, 30, 96, 64, 0x00FF00, 0.5, false);  // half green, bottom left only
+        };
+        const std::string shot = (dir / (hidden ? "hidden.png" : "shown.png")).string();
+        s.gfx->screenshots.push_back({1, shot});
+        s.game.step_frame();
+        ASSERT_EQ(s.gfx->screenshot_errors(), 0);
+        rt::Image img;
+        ASSERT_EQ(rt::load_png(shot, img), "");
+        EXPECT_EQ(rgb(img, 2, 2), 0xFF0000u);
+        EXPECT_EQ(rgb(img, 94, 62), 0x0000FFu);
+        EXPECT_EQ(rgb(img, 50, 62), 0xFFFFFFu);  // the clip kept the green to the left
+        EXPECT_EQ((rgb(img, 10, 50) >> 8) & 0xFF, 0xFFu);
+        EXPECT_LT(rgb(img, 10, 50) >> 16, 0xC0u);
+        shots.push_back(std::move(img));
+    }
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_TRUE(shots[0].pixels == shots[1].pixels);
 }
 
 }  // namespace

@@ -172,3 +172,20 @@ TEST(Sprites, FromPngFilesWithFramesAndAMissingFile) {
 }
 
 }  // namespace
+
+// Once a page's pixels are read, each frame knows the row it is opaque from to its bottom.
+TEST(Sprites, FramesKnowTheRowTheyAreOpaqueFromOnceTheirPageIsRead) {
+    const auto dir = gfxtest::write_bundle("opaque");
+    rt::Sprites s;
+    ASSERT_EQ(s.load_manifest(dir.string()), "");
+    const int red = s.find("spr_red"), tri = s.find("spr_tri"), two = s.find("spr_two");
+    EXPECT_EQ(s.frame(red, 0)->opaque_top, -1);  // not read yet
+    ASSERT_EQ(s.load_page_image(0), "");
+    struct want {
+        int sprite;
+        int frame, opaque_top;
+    };
+    // Whole squares from their top; the lower-left half only in its last row.
+    for (const want& w : {want{red, 0, 0}, want{two, 1, 0}, want{tri, 0, 15}})
+        EXPECT_EQ(s.frame(w.sprite, w.frame)->opaque_top, w.opaque_top) << w.sprite;
+}
