@@ -2,9 +2,11 @@
 
 #include "garage/frame_upgrade.h"
 
-#include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/save_map.h"
+#include "screens/help_circle.h"
+#include "screens/help_hand.h"
+#include "screens/robot_speaker.h"
 
 garage_hint_plan plan_purchase_hints(rt::Game& G) {
     garage_hint_plan plan;
@@ -44,18 +46,24 @@ void run_purchase_hints(rt::Game& G) {
     if (plan.wheels_hint) save_setting(G);
 }
 
-// The robot speaker and the help hand come with the results screen; until then the lines and
-// pointers are written to the debug log.
-void robot_clear_queue(rt::Game& G) { sd(G, rt::Value("robot queue cleared")); }
+void robot_clear_queue(rt::Game& G) {
+    if (robot_speaker* r = G.first<robot_speaker>()) {
+        r->queue_play_phrases.clear();
+        r->cut_line();
+    }
+}
 
 void robot_say(rt::Game& G, const std::string& folder, const std::string& line, std::function<void()> on_start,
-               bool) {
-    sd(G, rt::Value(rt::ValueList{"robot line", "voiceover/" + folder + "/" + globals_of(G).local + "/" + line}));
-    if (on_start) on_start();
+               bool clear_queue) {
+    set_show_robot(G, voice_line_path(G, folder, line), clear_queue, std::move(on_start));
 }
 
-void point_help_gui(rt::Game& G, double x, double y, double) {
-    sd(G, rt::Value(rt::ValueList{"help hand", x, y}));
+void point_help_gui(rt::Game& G, double x, double y, double angle) {
+    if (help_hand* h = set_help(G, rt::Value(rt::ValueList{x, y})))
+        h->help_in_GUI()->set_timeout(G.room_speed() / 2)->set_angle(angle);
 }
 
-void remove_help_pointers(rt::Game&) {}
+void remove_help_pointers(rt::Game& G) {
+    G.each<help_circle>([](help_circle& c) { c.state = help_circle::destroying; });
+    remove_help(G);
+}

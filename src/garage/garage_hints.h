@@ -24,12 +24,12 @@ garage_hint_plan plan_purchase_hints(rt::Game& game);
 // Plans and gives them: hand after half a second at angle 138, the robot line, the save key.
 void run_purchase_hints(rt::Game& game);
 
-// The robot's queue emptied and its next line started a frame later.
+// The robot's queue emptied; the line it speaks ends on the next frame.
 void robot_clear_queue(rt::Game& game);
 // Queues "voiceover/<folder>/<language>/<line>" on the race room's robot.
 void robot_say(rt::Game& game, const std::string& folder, const std::string& line,
                std::function<void()> on_start = {}, bool clear_queue = false);
-// The help hand at a GUI point, after half a second.
+// The help hand at a GUI point, appearing after half a second, turned by `angle` degrees.
 void point_help_gui(rt::Game& game, double x, double y, double angle = 0);
 // Every spotlight fades out and every help hand goes.
 void remove_help_pointers(rt::Game& game);

@@ -195,7 +195,6 @@ void upgrade_window_bg::init_window(const std::string& part_type, double step_pr
             if (const rt::Sprite* s = r->sprites().get(sprite_named(G, buy->available > 0.5 ? "spr_coins_icon" : "spr_coins_icon_2")))
                 c = s->width;
         const double w = t->surface_width - t->surface_border / 2;
-        t->draw_shift_x = 0;
         t->x = buy->x - (w + c) / 2 + w / 2;
         buy->shift_x_draw_coin = (w + c) / 2 - c / 2;
     }
