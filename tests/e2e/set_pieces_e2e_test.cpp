@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -95,6 +96,60 @@ TEST_F(SetPieces, TheTruckJumpsTheBridgeGapAndLandsOnTheFarSide) {
     EXPECT_EQ(count(d[30], "bridge_part"), 13);
     EXPECT_GT(global(d.back(), "car_pos_x"), 5600);
     EXPECT_GT(global(d.back(), "health_precent"), 0.5);
+}
+
+TEST_F(SetPieces, TheTruckRidesTheSeeSawAsItSwings) {
+    use_level("see_saw.json");
+    // The deck swings from its left end up to its left end down while the truck comes, rests,
+    // and swings back under it; it spans x 1044 to 2545 with its top about 100 px over the road.
+    const auto d = race(tap_start, 420, 10);
+    int on_deck = 0;
+    for (const rt::Value& f : d) {
+        const double x = global(f, "car_pos_x"), y = global(f, "car_pos_y");
+        if (x > 1300 && x < 2400 && y < 400) ++on_deck;
+    }
+    EXPECT_GE(on_deck, 5);
+    EXPECT_GT(global(d.back(), "car_pos_x"), 3500);
+    EXPECT_EQ(global(d.back(), "health_precent"), 1);
+}
+
+TEST_F(SetPieces, APressCrushesTheTruckDrivingUnderItOnce) {
+    use_level("press.json");
+    const fs::path shot = dir / "press.png";
+    const auto d = race(tap_start, 420, 10, "--screenshot 170:" + shot.string());
+    if (const char* keep = std::getenv("SET_PIECES_SHOTS")) fs::copy_file(shot, fs::path(keep) / "press.png", fs::copy_options::overwrite_existing);
+    EXPECT_EQ(global(d[5], "health_precent"), 1);
+    EXPECT_NEAR(global(d.back(), "health_precent"), 0.65, 1e-9);
+    // The damage is in the race's damage list once.
+    EXPECT_EQ(d.back().get("globals").get("car_destroy_precent_list").size(), 1u);
+    EXPECT_GT(global(d.back(), "car_pos_x"), 2000);
+    EXPECT_EQ(count(d.back(), "press_head"), 1);
+}
+
+TEST_F(SetPieces, TheTruckDrivesThroughTheBarnAndItsWindowsShatter) {
+    use_level("barn.json");
+    const auto d = race(tap_start, 540, 30);
+    EXPECT_EQ(count(d[0], "static_barn"), 1);
+    EXPECT_EQ(count(d[0], "light_destroy_object"), 4);
+    // On the upper floor: the left window at x 3058 and the right one at 5007 break.
+    EXPECT_EQ(count(d.back(), "light_destroy_object"), 2);
+    double most_debris = 0;
+    for (const rt::Value& f : d) most_debris = std::max(most_debris, count(f, "climbPart"));
+    EXPECT_GT(most_debris, count(d[0], "climbPart"));
+    EXPECT_GT(global(d.back(), "car_pos_x"), 5100);
+    EXPECT_LT(global(d.back(), "car_pos_y"), 200);  // still on the floor, not under it
+}
+
+TEST_F(SetPieces, TheSensorQueuesItsVoiceHintOnce) {
+    use_level("sensor.json");
+    const auto d = race(tap_start, 420, 60);
+    EXPECT_GT(global(d.back(), "car_pos_x"), 2000);
+    const std::string l = log();
+    const std::string line = "sensor at x 1200 runs upgrade_wheel_voice";
+    const std::size_t at = l.find(line);
+    ASSERT_NE(at, std::string::npos) << l;
+    EXPECT_EQ(l.find(line, at + 1), std::string::npos);
+    EXPECT_EQ(count(d.back(), "robot_speaker"), 1);
 }
 
 }  // namespace
