@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 
 namespace {
@@ -86,6 +87,19 @@ TEST(SetPieceCheck, PiecesWhoseNumbersWouldDivideByZeroAreReportedWithTheirEntry
     EXPECT_NE(lines[3].find("sensor[1]: field 5 (func_name) \"room_goto\" is not a script a sensor may run (upgrade_wheel_voice)"),
               std::string::npos)
         << lines[3];
+}
+
+TEST(SetPieceCheck, TheFixtureLevelsCheckClean) {
+    int levels = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(GAME_SOURCE_DIR) / "tests/e2e/levels")) {
+        const rt::JsonResult doc = rt::json_read(testing_support::read_bytes(e.path()));
+        ASSERT_TRUE(doc) << e.path() << ": " << doc.error;
+        std::vector<std::string> lines;
+        for (const level_problem& p : check_level(*doc.value)) lines.push_back(p.describe(e.path().filename().string()));
+        EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
+        ++levels;
+    }
+    EXPECT_GT(levels, 0);
 }
 
 int lines_with(const std::vector<std::string>& log, const std::string& text) {
