@@ -11,8 +11,7 @@
 #include "core/sound_manager.h"
 #include "core/text_drawer.h"
 #include "runtime/gfx/renderer.h"
-
-#include <cmath>
+#include "screens/screen_shaders.h"
 
 void upgrade_window_button_buy_by_ads::declare_fields(rt::Fields<upgrade_window_button_buy_by_ads>& f) {
     f.add("reward_loaded", &upgrade_window_button_buy_by_ads::reward_loaded);
@@ -112,27 +111,21 @@ void upgrade_window_button_buy_by_ads::on_gui_draw() {
     rt::Game& G = game();
     rt::Renderer* r = renderer_of(G);
     if (!r) return;
-    // Grey while no video is ready.
-    const int tint = reward_loaded > 0.5 ? 0xFFFFFF : 0x808080;
-    r->draw_sprite({sprite_index, 0, x, y, draw_scale, draw_scale, 0, tint, 1});
+    // Grey and darker while no video is ready.
+    const bool waiting = reward_loaded < 0.5;
+    auto draw = [&](const rt::SpriteDraw& d) {
+        if (waiting) draw_black_and_white(G, d, 2);
+        else r->draw_sprite(d);
+    };
+    draw({sprite_index, 0, x, y, draw_scale, draw_scale});
     const double counter = globals_of(G).gameProgress.get("lock_ad_upgrade_counter").num(3);
     const int mark = sprite_named(G, "spr_ads_marks");
     const double xs[] = {72, 0, -72};
     for (int i = 0; i < 3; ++i)
-        r->draw_sprite({mark, i < counter ? 0.0 : 1.0, x + xs[i] * draw_scale, y + 27 * draw_scale, draw_scale,
-                        draw_scale, 0, tint, 1});
+        draw({mark, i < counter ? 0.0 : 1.0, x + xs[i] * draw_scale, y + 27 * draw_scale, draw_scale, draw_scale});
     if (text_drawer* t = text_id.get()) t->draw_generated_text();
 }
 
 void upgrade_window_button_buy_by_ads::on_gui_draw_end() {
-    if (reward_loaded > 0.5) return;
-    rt::Game& G = game();
-    rt::Renderer* r = renderer_of(G);
-    if (!r) return;
-    const double ms = G.clock().now_ms();
-    if (internet_exists > 0.5)
-        r->draw_sprite({sprite_named(G, "spr_loading_dots"), 0, x, y, 0.5, 0.5, -36 * std::floor(ms / 90), 0xFFFFFF, 1});
-    else
-        r->draw_sprite({sprite_named(G, "spr_network_not_exists"), 0, x, y, 0.65, 0.65, 0, 0xFFFFFF,
-                        0.3 + 0.4 * std::fabs(std::sin(ms / 400))});
+    if (reward_loaded < 0.5) draw_waiting_mark(game(), x, y, internet_exists > 0.5);
 }
