@@ -230,14 +230,18 @@ def make_platform():
 # ---- press ----------------------------------------------------------------------------------
 
 def make_press():
+    # The code stretches a column to the press's travel over 330 px; the picture is longer, so
+    # that the column also reaches past the head at its lowest, down to its foot.
     for k in (1, 2):
-        c = rect(-30, 0, 60, 330, STEEL, INK, LW)
-        c += f'<rect x="-24" y="0" width="8" height="330" fill="{STEEL_HI}"/>'
-        c += f'<rect x="16" y="0" width="10" height="330" fill="{STEEL_SH}"/>'
-        for y in range(20, 330, 60):
+        h = 450
+        c = rect(-30, 0, 60, h, STEEL, INK, LW)
+        c += f'<rect x="-24" y="0" width="8" height="{h}" fill="{STEEL_HI}"/>'
+        c += f'<rect x="16" y="0" width="10" height="{h}" fill="{STEEL_SH}"/>'
+        for y in range(20, h - 30, 60):
             c += line(-30, y, 30, y, INK, 2)
         c += rect(-40, -24, 80, 28, IRON, INK, LW)
-        write(f"spr_press_2_column_{k}", 88, 362, 44, 28, c)
+        c += rect(-44, h - 18, 88, 18, STONE, INK, LW)
+        write(f"spr_press_2_column_{k}", 96, 480, 48, 28, c)
     h = poly([(-200, 0), (200, 0), (200, 70), (170, 110), (-170, 110), (-200, 70)], IRON)
     h += f'<rect x="-196" y="4" width="392" height="10" fill="{IRON_HI}"/>'
     h += poly([(-170, 96), (170, 96), (170, 110), (-170, 110)], STEEL, INK, 3)
