@@ -172,6 +172,15 @@ bool run_size(int w, int h, int frames, const fs::path& dir) {
                     c.cpu_ms / n / budget_ms * 100, c.gpu_ms / n, c.draw_calls / n, name.c_str());
     }
     std::printf("    %9.2f %6.1f%% %6.1f%%                   all passes\n", total / n, 100.0, total / n / budget_ms * 100);
+    // Each surface holds 4 bytes a pixel; a shown window needs no display picture.
+    std::printf("  render surfaces alive:");
+    double mib = 0;
+    for (const std::string& s : gl.surfaces_alive()) {
+        int sw = 0, sh = 0;
+        if (std::sscanf(s.c_str() + s.find(' ') + 1, "%dx%d", &sw, &sh) == 2) mib += 4.0 * sw * sh / (1 << 20);
+        std::printf(" %s;", s.c_str());
+    }
+    std::printf(" %.1f MiB\n", mib);
     return true;
 }
 

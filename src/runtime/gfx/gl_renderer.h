@@ -134,6 +134,8 @@ public:
     bool pass_timing() const override { return timing_; }
     void set_pass_label(std::string_view label) override;
     std::vector<PassCost> pass_costs() const override { return pass_last_; }
+    // The render surfaces that exist now, the display picture among them, as "name WxH".
+    std::vector<std::string> surfaces_alive() const;
 
 private:
     struct Gl;  // GL objects; kept out of this header so it needs no GL include

@@ -60,6 +60,16 @@ int GlRenderer::surface_create(int width, int height) {
     return index;
 }
 
+std::vector<std::string> GlRenderer::surfaces_alive() const {
+    const Gl& g = *gl_;
+    std::vector<std::string> out;
+    const auto size = [](const GlSurface& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); };
+    for (std::size_t i = 0; i < g.surfaces.size(); ++i)
+        if (g.surfaces[i].alive) out.push_back((i == 0 ? std::string("world ") : "surface ") + size(g.surfaces[i]));
+    if (g.display.alive) out.push_back("display " + size(g.display));
+    return out;
+}
+
 bool GlRenderer::surface_exists(int surface) const {
     return surface >= 0 && surface < static_cast<int>(gl_->surfaces.size()) &&
            gl_->surfaces[static_cast<std::size_t>(surface)].alive;
