@@ -13,7 +13,7 @@
 #include "garage/gun_tables.h"
 #include "runtime/gfx/image.h"
 #include "vehicle/gun_art.h"
-#include "vehicle/gun_stand_in.h"
+#include "combat/gun_parent.h"
 
 #include <algorithm>
 #include <chrono>
@@ -58,7 +58,7 @@ int main() {
         t.start_press(-200, 300);
         t.step(20);
         rt::Renderer& r = t.gfx->renderer();
-        gun_stand_in* gun = t.first<gun_stand_in>();
+        gun_parent* gun = t.first<gun_parent>();
         if (!gun || !gun->picture.built()) {
             std::printf("no gun picture\n");
             return 1;

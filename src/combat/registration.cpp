@@ -1,7 +1,23 @@
 #include "combat/registration.h"
 
+#include "combat/drone.h"
+#include "combat/electro_gun.h"
+#include "combat/gun_parent.h"
+#include "combat/machine_gun.h"
+#include "combat/rocket_bullet.h"
+#include "combat/rocket_gun.h"
 #include "runtime/kernel/game.h"
+#include "vehicle/race_hooks.h"
 
 void register_combat(rt::Game& game) {
-    [[maybe_unused]] rt::ClassRegistry& c = game.classes();
+    rt::ClassRegistry& c = game.classes();
+    c.add<gun_parent>();
+    c.add<machine_gun>();
+    c.add<drone>();
+    c.add<rocket_gun>();
+    c.add<rocket_bullet>();
+    c.add<electro_gun>();
+    race_hooks_of(game).shoot = [](rt::Instance& gun) {
+        if (auto* g = dynamic_cast<gun_parent*>(&gun)) g->shoot();
+    };
 }

@@ -15,7 +15,7 @@
 #include "track/track_generation.h"
 #include "vehicle/car_destroying_indicator.h"
 #include "vehicle/car_parts.h"
-#include "vehicle/gun_stand_in.h"
+#include "combat/gun_parent.h"
 #include "vehicle/new_wheel.h"
 #include "vehicle/race_UI.h"
 #include "vehicle/race_lookup.h"

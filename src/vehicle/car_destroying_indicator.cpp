@@ -12,7 +12,7 @@
 #include "vehicle/camera_controller.h"
 #include "vehicle/car.h"
 #include "vehicle/car_damage.h"
-#include "vehicle/gun_stand_in.h"
+#include "combat/gun_parent.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_lookup.h"
 

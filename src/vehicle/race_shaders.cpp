@@ -87,6 +87,21 @@ void main() {
 }
 )";
 
+// The bolt texture's glow in the bolt's own colour; the vertex colour carries nothing.
+constexpr std::string_view lightning_fs = R"(#version 330 core
+in vec2 v_texcoord;
+in vec4 v_colour;
+uniform sampler2D u_texture;
+uniform vec4 uniColor;
+out vec4 frag_colour;
+void main() {
+    vec4 t = texture(u_texture, v_texcoord);
+    // The white core stays white; the glow around it takes the colour.
+    vec3 c = mix(uniColor.rgb, vec3(1.0), t.r * t.a * t.a);
+    frag_colour = vec4(c, t.a * uniColor.a) * v_colour;
+}
+)";
+
 struct Source {
     std::string_view name, fragment;
     int world_unit;  // room pixels per unit of v_world; 0: the fragment does not read it
@@ -95,6 +110,7 @@ constexpr Source sources[] = {
     {"shd_sheld_impulse", sheld_impulse_fs, 1},  // the ripples are placed where the hits were
     {"shd_circle_sector", circle_sector_fs, 0},
     {"shd_diagonal_stripe_move", diagonal_stripe_move_fs, 0},
+    {"shd_lightning", lightning_fs, 0},
 };
 
 const Source* find(std::string_view name) {

@@ -1,5 +1,5 @@
 // The race controls' shaders (GLSL 330), made in the renderer's shader registry on first use:
-// the shield's ripples, the HUD's gauge sector and its moving stripes.
+// the shield's ripples, the HUD's gauge sector and its moving stripes, the lightning bolts.
 #pragma once
 
 #include <string_view>

@@ -5,7 +5,7 @@
 #include "core/main_controller.h"
 #include "core/mt_pool.h"
 #include "vehicle/button_skeleton.h"
-#include "vehicle/gun_stand_in.h"
+#include "combat/gun_parent.h"
 #include "vehicle/race_audio.h"
 #include "vehicle/race_hooks.h"
 #include "vehicle/race_lookup.h"

@@ -4,7 +4,6 @@
 #include "vehicle/camera_controller.h"
 #include "vehicle/car_destroying_indicator.h"
 #include "vehicle/car_parts.h"
-#include "vehicle/gun_stand_in.h"
 #include "vehicle/new_wheel.h"
 #include "vehicle/race_UI.h"
 #include "vehicle/race_back_gas.h"
@@ -26,7 +25,6 @@ void register_vehicle(rt::Game& game) {
     c.add<car_parts>();
     c.add<car_armor_part>();
     c.add<rider_run>();
-    c.add<gun_stand_in>();
     c.add<camera_controller>();
     c.add<car_destroying_indicator>();
     c.add<race_UI>();

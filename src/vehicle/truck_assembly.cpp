@@ -1,5 +1,6 @@
 // The truck's build steps: user event 0 at creation, 1, 2 and 3 at the Start press, and 10
 // (the parts atlas) then and after every loss of its render surface.
+#include "combat/gun_parent.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
@@ -13,7 +14,6 @@
 #include "runtime/physics/physics.h"
 #include "vehicle/car_destroying_indicator.h"
 #include "vehicle/car_parts.h"
-#include "vehicle/gun_stand_in.h"
 #include "vehicle/new_wheel.h"
 #include "vehicle/race_lookup.h"
 #include "vehicle/sprite_info.h"
@@ -292,31 +292,12 @@ void truckRace_::build_panels_and_gun() {
             k = std::clamp(k, 0, 2);
         }
         const int gl = std::clamp(save_int(g.gameProgress, "gun", "level"), 0, 5);
-        const auto& tables = g.struct_car_upgrade_config.guns;
-        const std::vector<std::vector<double>>& rowsk = k == 0 ? tables.machine_gun : k == 1 ? tables.rocket_gun : tables.electro_gun;
-        rt::ValueMap params;
-        if (gl < static_cast<int>(rowsk.size())) {
-            const std::vector<double>& R = rowsk[static_cast<std::size_t>(gl)];
-            auto col = [&](std::size_t i) { return i < R.size() ? R[i] : 0.0; };
-            if (k == 0) {
-                params = {{"damage_precent", col(0)}, {"max_ammo", col(1)}, {"current_ammo", col(1)},
-                          {"burst_shoots", col(2)}, {"burst_shoot_n", col(2)},
-                          {"time_reloading", col(3) / g.coef_framerate}, {"max_bullets", col(4)}, {"all_bullets", col(4)}};
-            } else if (k == 1) {
-                params = {{"critical_damage_precent", col(0)}, {"standard_damage_precent", col(1)},
-                          {"impact_plus_radius_precent", col(2)}, {"max_ammo", col(3)}, {"current_ammo", col(3)},
-                          {"count_rockets", col(4)}};
-            } else {
-                params = {{"max_ammo", col(0) * G.room_speed()}, {"current_ammo", col(0) * G.room_speed()},
-                          {"shooting_number_targets", col(1)}};
-            }
-        }
+        const rt::ValueMap params = gun_parameter_map(G, k, gl);
         const rt::PhysPoint hp = w && w->has_body(*this) ? w->position(*this) : rt::PhysPoint{x, y};
         const car_point mount = gun_positions(G, k, c);
         const double gx = hp.x + mount.x * 0.54, gy = hp.y + mount.y * 0.54;
         static const char* gun_classes[] = {"machine_gun", "rocket_gun", "electro_gun"};
-        rt::Instance* gi = G.create_by_name(gun_classes[k], gx, gy, depth - 30);
-        if (!gi) gi = G.create<gun_stand_in>(gx, gy, depth - 30);
+        auto* gi = dynamic_cast<gun_parent*>(G.create_by_name(gun_classes[k], gx, gy, depth - 30));
         if (gi) {
             rt::JointId joint = rt::no_joint;
             if (w && w->has_body(*gi)) {
@@ -329,12 +310,8 @@ void truckRace_::build_panels_and_gun() {
                 wd.damping_ratio = 0;
                 joint = w->create_weld_joint(wd);
             }
-            gi->set("global_gun_scale", 0.54);
-            // set_parameters: the joint, the level and every key of the map into the gun.
-            gi->set("joint", static_cast<double>(joint));
-            gi->set("level_gun", gl);
-            for (const auto& [key, v] : params) gi->set(key, v);
-            gi->user_event(0);
+            gi->global_gun_scale = 0.54;
+            gi->set_parameters(joint == rt::no_joint ? -1 : static_cast<double>(joint), gl, params);
             gun = gi;
         }
         gun_created = 1;

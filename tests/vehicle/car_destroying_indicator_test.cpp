@@ -3,7 +3,7 @@
 #include "vehicle/camera_controller.h"
 #include "vehicle/car.h"
 #include "vehicle/car_destroying_indicator.h"
-#include "vehicle/gun_stand_in.h"
+#include "combat/gun_parent.h"
 
 using namespace race_test;
 

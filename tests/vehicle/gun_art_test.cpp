@@ -7,7 +7,7 @@
 #include "garage/gun_tables.h"
 #include "runtime/gfx/image.h"
 #include "vehicle/gun_art.h"
-#include "vehicle/gun_stand_in.h"
+#include "combat/gun_parent.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(GunArt, TheFittedGunIsComposedByLayerAndDrawnAsThoseLayers) {
         TruckGame t(TruckDef{.car = 2, .gun = c.kind, .gun_level = c.level});
         t.renderer->clear_commands();
         t.start_press();
-        gun_stand_in* gun = t.first<gun_stand_in>();
+        gun_parent* gun = t.first<gun_parent>();
         ASSERT_NE(gun, nullptr);
         std::vector<int> got;
         for (const auto& l : gun->picture.layers) got.push_back(l.layer);
@@ -72,7 +72,7 @@ TEST(GunArt, TheFittedGunIsComposedByLayerAndDrawnAsThoseLayers) {
 TEST(GunArt, TurningLayersHangFromTheBarrelPivot) {
     TruckGame t(TruckDef{.gun = 0, .gun_level = 5});
     t.start_press();
-    gun_stand_in* gun = t.first<gun_stand_in>();
+    gun_parent* gun = t.first<gun_parent>();
     ASSERT_NE(gun, nullptr);
     t.renderer->clear_commands();
     rt::Renderer& r = *t.renderer;
@@ -107,7 +107,7 @@ TEST(GunArt, TurningLayersHangFromTheBarrelPivot) {
 TEST(GunArt, ThePicturesOutliveLostSurfacesAndGoAtRoomEnd) {
     TruckGame t(TruckDef{.gun = 2, .gun_level = 3});
     t.start_press();
-    gun_stand_in* gun = t.first<gun_stand_in>();
+    gun_parent* gun = t.first<gun_parent>();
     ASSERT_NE(gun, nullptr);
     const std::set<int> sprites = layer_sprites(gun->picture);
     t.renderer->drop_surfaces();

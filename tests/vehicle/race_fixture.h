@@ -12,6 +12,7 @@
 #include "runtime/physics/world.h"
 #include "track/back_wall.h"
 #include "vehicle/registration.h"
+#include "combat/registration.h"
 
 #include "quiet_objects.h"
 
@@ -50,6 +51,7 @@ struct RaceGame {
         renderer = r.get();
         game.attach<rt::Renderer>(std::move(r));
         register_vehicle(game);
+        register_combat(game);
         rt::ClassRegistry& c = game.classes();
         c.add<::back_wall>();
         c.add<quiet_generation>();

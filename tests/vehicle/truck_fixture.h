@@ -24,6 +24,7 @@
 #include "vehicle/truck_race.h"
 #include "vehicle/truck_state.h"
 #include "vehicle/registration.h"
+#include "combat/registration.h"
 
 #include "quiet_objects.h"
 
@@ -155,6 +156,7 @@ struct TruckGame {
         game->attach(std::make_unique<rt::SkeletonSystem>(*game)).set_renderer(drawing);
         game->classes().add<race_new_road>();
         register_vehicle(*game);
+        register_combat(*game);
         game_globals& g = globals_of(*game);
         set_room_speed(*game, def.fps);
         g.struct_car_upgrade_config = make_car_upgrade_config();

@@ -63,7 +63,7 @@ TEST(TruckAssembly, ASecondBuildKeepsAttachedPanelsAndTheGun) {
     const int panels = t.panels();
     t.truck->user_event(3);
     EXPECT_EQ(t.panels(), panels);
-    EXPECT_EQ(t.G().count_by_name("gun_stand_in"), 1u);
+    EXPECT_EQ(t.G().count_by_name("gun_parent"), 1u);
 }
 
 TEST(TruckAssembly, CarThreesFrontDoorTakesItsPlatesReversed) {

@@ -1,0 +1,57 @@
+// drone: the small gun drone. It sleeps until the camera comes near, then hovers ahead of and
+// above the truck, turns to it and fires short bursts at its panels. One hit of any gun, or
+// any hard contact, brings it down with an explosion and a kill reward.
+#pragma once
+
+#include "core/sound_manager.h"
+#include "runtime/kernel/game.h"
+#include "runtime/physics/fixture_def.h"
+
+#include <vector>
+
+class drone : public rt::Instance {
+    RT_OBJECT(drone, rt::Instance)
+public:
+    double scale = 1.4;
+    double drone_speed_x = 44, drone_speed_up = -20, drone_speed_down = 10;
+    double speed_x_velocity = 0, speed_y_velocity = 0;
+    double plus_x = 0, plus_y = 0;
+    double id_move_beyond = -1;
+    double in_camera_view = 0;
+    double gun_enable = 0;
+    double gun_delay = 8, gun_counter_delay = 0;
+    double gun_dammage = 0;  // the last shot's damage (read from the truck's factors as it fires)
+    double flash_draw_counter = 0, flash_alpha = 0, flash_alpha_decrease = 0.2;
+    double destroying = 0, erase = 0, now_destroying_state = 0;
+    double draw_angle = 0;
+    double shots = 0;  // shots fired, for tests and the dump
+    struct tracer {
+        double life, x, y, length, direction;
+    };
+    std::vector<tracer> lines_list;
+    audio_object_emitter emitter;
+
+    static void declare_fields(rt::Fields<drone>& f);
+
+    void on_create() override;
+    void on_step() override;
+    void on_draw() override;
+    void on_destroy() override;
+    void on_room_end() override;
+    bool handles_collision_with(const rt::Instance& other) const override;
+    void on_collision(rt::Instance& other, const rt::CollisionInfo& contact) override;
+
+    // Sets `destroying` and destroys the drone.
+    void destroy_drone();
+    // The damage one shot deals now: the truck's armour, the level's factor and the replay
+    // relief as they stand at the moment of the shot.
+    double shot_damage() const;
+    rt::PhysPoint calculate_point_move_beyond() const;
+    void move_drone_to(double px, double py);
+    void select_part_and_shot();
+
+protected:
+    // Where the shots start: the body's position plus the gun point turned with the drawing.
+    void gun_point(double& gx, double& gy) const;
+    virtual const char* icon() const { return "spr_drone"; }
+};
