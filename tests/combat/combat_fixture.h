@@ -30,6 +30,13 @@ public:
     static void declare_fields(rt::Fields<box_bonus>& f) { f.add("not_destroy", &box_bonus::not_destroy); }
 };
 
+class helicopter_boss : public rt::Instance {
+    RT_OBJECT(helicopter_boss, rt::Instance)
+public:
+    double health_helicopter = 1;
+    static void declare_fields(rt::Fields<helicopter_boss>& f) { f.add("health_helicopter", &helicopter_boss::health_helicopter); }
+};
+
 struct CombatGame : race_test::RaceGame {
     race_shoot_btn* button = nullptr;
 
@@ -37,6 +44,7 @@ struct CombatGame : race_test::RaceGame {
         set_fps(fps);
         game.classes().add<obstacle>();
         game.classes().add<box_bonus>();
+        game.classes().add<helicopter_boss>();
         game_globals& g = glob();
         g.struct_car_upgrade_config = make_car_upgrade_config();
         g.car_pos_x = 0;
