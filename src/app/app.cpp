@@ -22,6 +22,19 @@ rt::Value make_dump(rt::Game& game) {
     rt::ValueMap counts;
     for (const auto& [name, n] : game.instance_counts()) counts.set(name, static_cast<double>(n));
     d.set("instances", std::move(counts));
+    // The fitted gun's fields, so that a run can tell how much it fired.
+    rt::ValueMap gun;
+    game.each<rt::Instance>([&](rt::Instance& i) {
+        if (!gun.empty()) return;
+        bool is_gun = false;
+        for (const rt::ClassInfo* c = &i.class_info(); c; c = c->parent) is_gun = is_gun || c->name == "gun_parent";
+        if (!is_gun) return;
+        gun.set("class", i.class_name());
+        for (const rt::ClassInfo* c = &i.class_info(); c; c = c->parent)
+            for (const rt::FieldAccessor& f : c->fields.entries())
+                if (!gun.contains(f.name)) gun.set(f.name, f.get(i));
+    });
+    d.set("gun", std::move(gun));
     rt::ValueMap globals = game.globals().snapshot();
     rt::Value save = globals.contains("gameProgress") ? *globals.find("gameProgress") : rt::Value::map();
     d.set("globals", std::move(globals));

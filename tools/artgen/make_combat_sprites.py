@@ -81,7 +81,7 @@ def main():
     write("spr_drone", 120, 70, drone, {"group": "Default", "origin": "center"})
 
     # The bolt texture: across its width a bright core in a soft glow (the shader colours it).
-    stops = [(0, 0), (0.3, 0.08), (0.42, 0.45), (0.5, 1), (0.58, 0.45), (0.7, 0.08), (1, 0)]
+    stops = [(0, 0), (0.2, 0.1), (0.38, 0.55), (0.5, 1), (0.62, 0.55), (0.8, 0.1), (1, 0)]
     grad = "".join(f'<stop offset="{o}" stop-color="#FFFFFF" stop-opacity="{a}"/>' for o, a in stops)
     write("spr_lightning_bolt", 32, 8, f'<defs><linearGradient id="b" x1="0" x2="1">{grad}</linearGradient></defs>'
           '<rect x="0" y="0" width="32" height="8" fill="url(#b)"/>', {"group": "Particles", "origin": [0, 4]})
