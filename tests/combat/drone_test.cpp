@@ -125,7 +125,8 @@ TEST(Drone, TouchingTheRoadBringsItDown) {
     DroneRace r(600);
     r.t.world().set_position(*r.d, r.d->x, TruckGame::road_top - 10);
     r.d->plus_y = -1000;  // hover point below the road
+    const rt::InstanceId id = r.d->id();
     r.t.step(10);
-    EXPECT_FALSE(r.d->alive());
+    EXPECT_EQ(r.t.G().find(id), nullptr);
     EXPECT_EQ(r.t.g().list_destroyed_object.as_list().size(), 1u);
 }

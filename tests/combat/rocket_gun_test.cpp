@@ -61,8 +61,8 @@ TEST(RocketGun, ASalvoSpreadsOverFreeTargetsAndTheRestExplodeAtTheLaunchPoint) {
         auto* gun = t.mount<rocket_gun>(1, 5, 0, 300);  // 10 launches of 5 rockets, area 390
         ASSERT_EQ(gun->count_rockets, 5);
         ASSERT_NEAR(gun->area_radius(), 390, 1e-9);
-        auto* a = t.game.create<drone>(700, 100);
-        auto* b = t.game.create<drone>(1200, 100);
+        const rt::InstanceId a = t.game.create<drone>(700, 100)->id();
+        const rt::InstanceId b = t.game.create<drone>(1200, 100)->id();
         gun->shoot();
         EXPECT_EQ(gun->current_ammo, 9);
         ASSERT_EQ(rockets(t.game).size(), 5u);
@@ -71,8 +71,8 @@ TEST(RocketGun, ASalvoSpreadsOverFreeTargetsAndTheRestExplodeAtTheLaunchPoint) {
         for (rocket_bullet* r : rockets(t.game)) with_target += r->target_id > 0;
         EXPECT_EQ(with_target, 2);
         t.step(static_cast<int>(fps * 2));
-        EXPECT_FALSE(a->alive());
-        EXPECT_FALSE(b->alive());
+        EXPECT_EQ(t.game.find(a), nullptr);
+        EXPECT_EQ(t.game.find(b), nullptr);
         EXPECT_TRUE(rockets(t.game).empty());
         EXPECT_EQ(t.glob().list_destroyed_object.as_list().size(), 2u);
     }
@@ -105,9 +105,10 @@ TEST(RocketGun, RetargetingFromTheTargetsOwnPlaceIsReachedAtOnce) {
     rocket_bullet* r = rockets(t.game).at(0);
     // A target exactly where the rocket is: no distance to divide by.
     auto* o = t.game.create<obstacle>(r->x, r->y);
+    const rt::InstanceId rid = r->id();
     t.step();
-    EXPECT_EQ(r->alive() ? r->target_id : static_cast<double>(o->id()), static_cast<double>(o->id()));
-    if (r->alive()) {
+    if (t.game.find(rid)) {
+        EXPECT_EQ(r->target_id, static_cast<double>(o->id()));
         EXPECT_TRUE(std::isfinite(r->cur_speed));
         EXPECT_TRUE(std::isfinite(r->x));
         t.step();

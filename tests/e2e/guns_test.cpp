@@ -83,7 +83,10 @@ TEST_F(Guns, EachGunHeldOrTappedBringsTheDronesDown) {
     };
     for (const Case c : {Case{0, "machine_gun"}, Case{1, "rocket_gun"}, Case{2, "electro_gun"}}) {
         SCOPED_TRACE(c.cls);
-        fit_gun(c.kind, 5);
+        // The pictures are taken at lower levels, whose shorter reach keeps the drones in view.
+        const bool pictures = std::getenv("GUNS_E2E_PICTURES") != nullptr;
+        const int level = pictures ? (c.kind == 0 ? 2 : c.kind == 1 ? 3 : 0) : 5;
+        fit_gun(c.kind, level);
         std::string script = tap_start;
         if (c.kind == 1) {
             // A tap per launch, every second.
@@ -92,9 +95,9 @@ TEST_F(Guns, EachGunHeldOrTappedBringsTheDronesDown) {
         } else {
             script += hold_fire(60);
         }
-        const rt::Value d = race(script, 900, c.cls, {300, 310, 320, 330, 340, 350, 360});
+        const rt::Value d = race(script, 900, c.cls, {300, 306, 312, 318, 324, 330, 336, 342, 348, 354, 360, 370, 380, 390});
         EXPECT_EQ(d.get("gun").get("class").text(), c.cls);
-        EXPECT_EQ(d.get("gun").get("level_gun").num(-1), 5);
+        EXPECT_EQ(d.get("gun").get("level_gun").num(-1), level);
         EXPECT_EQ(drone_kills(d), 2u);
         EXPECT_EQ(d.get("instances").get("drone").num(0), 0);
         // The kill lists stay parallel and a drone pays 120 on level 1.
