@@ -122,8 +122,7 @@ void bolt_effect(rt::Game& G, rt::Instance& t, int kind) {
         const double h = t.get("current_box_health").num(0) - G.random().real(0.05, 0.3);
         t.set("val_black_sprite", std::clamp(t.get("val_black_sprite").num(1) - 0.1, 0.37, 1.0));
         if (h <= 0) {
-            t.set("destroy_with_rocket", 1);
-            t.set("rocket_destroy_pos", rt::Value(rt::ValueList{t.x, t.y}));
+            blast_obstacle_at(t, t.x, t.y);
         }
         t.set("current_box_health", h);
         break;

@@ -1,6 +1,7 @@
 #include "combat/gun_targets.h"
 
 #include "runtime/gfx/sprites.h"
+#include "track/obstacle.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
 #include "vehicle/sprite_info.h"
@@ -50,6 +51,11 @@ void destroy_drone(rt::Instance& drone) {
     if (!drone.alive()) return;
     drone.set("destroying", 1);
     drone.destroy();
+}
+
+void blast_obstacle_at(rt::Instance& t, double x, double y) {
+    t.set("destroy_with_rocket", 1);
+    if (auto* o = dynamic_cast<obstacle*>(&t)) o->rocket_destroy_pos = {x, y};
 }
 
 void push_obstacle(rt::Game& game, rt::Instance& obstacle) {

@@ -44,3 +44,5 @@ void scan_targets(rt::Game& game, F&& f, bool last_first = false) {
 void destroy_drone(rt::Instance& drone);
 // A horizontal push at the body's position 15 px up of 2 to 4 times its mass.
 void push_obstacle(rt::Game& game, rt::Instance& obstacle);
+// Marks an obstacle to explode when it breaks, from the blast at (x, y).
+void blast_obstacle_at(rt::Instance& obstacle, double x, double y);

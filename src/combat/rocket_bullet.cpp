@@ -100,10 +100,7 @@ void rocket_effect(rt::Game& G, rt::Instance& t, int kind, double rx, double ry,
     case kind_obstacle: {
         push_obstacle(G, t);
         const double h = t.get("current_box_health").num(0) - G.random().real(150, 300);
-        if (h <= 0) {
-            t.set("destroy_with_rocket", 1);
-            t.set("rocket_destroy_pos", rt::Value(rt::ValueList{rx, ry}));
-        }
+        if (h <= 0) blast_obstacle_at(t, rx, ry);
         t.set("current_box_health", h);
         break;
     }
