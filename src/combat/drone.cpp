@@ -12,6 +12,8 @@
 #include "runtime/gfx/renderer.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
+#include "track/entry_makers.h"
+#include "track/track_generation.h"
 #include "vehicle/car_damage.h"
 #include "vehicle/car_parts.h"
 #include "vehicle/race_audio.h"
@@ -27,6 +29,26 @@ namespace {
 double angle_diff(double from, double to) { return std::remainder(to - from, 360.0); }
 
 }  // namespace
+
+rt::Instance* drone::make_entry(track_generation& gen, const rt::Value& entry) {
+    rt::Game& G = gen.game();
+    const rt::ValueMap m = entry_fields("drone", entry);
+    const rt::Value* sprite = m.find("sprite");
+    const std::string pic = sprite ? sprite->text() : std::string();
+    // The electric and the big black drone are kinds of their own, made once they are built.
+    const char* kind = pic == "spr_electric_drone" ? "electric_drone" : pic == "spr_big_drone" ? "drone_black" : nullptr;
+    const double x = entry_num(m, "x"), y = entry_num(m, "y"), depth = entry_num(m, "depth");
+    rt::Instance* made = !kind                     ? G.create<drone>(x, y, depth)
+                         : G.classes().find(kind) ? G.create_by_name(kind, x, y, depth)
+                                                  : nullptr;
+    auto* d = dynamic_cast<drone*>(made);
+    if (!d) return made;
+    d->plus_x = entry_num(m, "plus_x");
+    d->plus_y = entry_num(m, "plus_y");
+    const truckRace_* truck = G.first<truckRace_>();
+    d->id_move_beyond = truck ? static_cast<double>(truck->id()) : -1.0;
+    return d;
+}
 
 void drone::declare_fields(rt::Fields<drone>& f) {
     f.add("plus_x", &drone::plus_x);

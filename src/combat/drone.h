@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class track_generation;
+
 class drone : public rt::Instance {
     RT_OBJECT(drone, rt::Instance)
 public:
@@ -32,6 +34,8 @@ public:
     audio_object_emitter emitter;
 
     static void declare_fields(rt::Fields<drone>& f);
+    // A level's "drone" entry: the drone its sprite names, told to hover by the truck.
+    static rt::Instance* make_entry(track_generation& gen, const rt::Value& entry);
 
     void on_create() override;
     void on_step() override;

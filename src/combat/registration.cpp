@@ -7,13 +7,14 @@
 #include "combat/rocket_bullet.h"
 #include "combat/rocket_gun.h"
 #include "runtime/kernel/game.h"
+#include "track/entry_makers.h"
 #include "vehicle/race_hooks.h"
 
 void register_combat(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
     c.add<gun_parent>();
     c.add<machine_gun>();
-    c.add<drone>();
+    add_entry_class<drone>(game, "drone");
     c.add<rocket_gun>();
     c.add<rocket_bullet>();
     c.add<electro_gun>();

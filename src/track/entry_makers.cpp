@@ -72,18 +72,6 @@ void add_named_entry_makers(rt::Game& game) {
                    globals_of(gen.game()).gameProgress.get("player_viewed_first_help").num() == 0 ? 1 : 0);
         return b;
     });
-    set_entry_maker(game, "drone", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("drone", e);
-        const std::string& sprite = m.find("sprite")->text();
-        const char* cls = sprite == "spr_electric_drone" ? "electric_drone"
-                          : sprite == "spr_big_drone"    ? "drone_black"
-                                                         : "drone";
-        rt::Instance* d = make_plain(gen, cls, m, entry_num(m, "depth"), {{"plus_x", "plus_x"}, {"plus_y", "plus_y"}});
-        if (!d) return nullptr;
-        const truckRace_* truck = gen.game().first<truckRace_>();
-        d->set("id_move_beyond", truck ? static_cast<double>(truck->id()) : -1.0);
-        return d;
-    });
     set_entry_maker(game, "helicopter", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = entry_fields("helicopter", e);
         return make_plain(gen, "helicopter_boss", m, entry_num(m, "depth"), {{"time_reload_bomb", "time_reload_bomb"}});
