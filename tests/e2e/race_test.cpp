@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -21,6 +22,7 @@ constexpr const char* tap_start = "30 down 0 180 705\n32 up 0 180 705\n";
 
 struct Race : ::testing::Test {
     fs::path dir;
+    int level = 1;
     void SetUp() override {
         dir = testing_support::fresh_folder("game_race_e2e");
         fs::remove_all(dir);
@@ -32,7 +34,7 @@ struct Race : ::testing::Test {
     std::vector<rt::Value> run(const std::string& script, int frames, std::vector<int> dumps,
                                const std::string& extra = "") {
         std::ofstream(dir / "input.txt") << script;
-        std::string args = "--headless --size 320x180 --room 0 --level 1 --save " + (dir / "save").string() +
+        std::string args = "--headless --size 320x180 --room 0 --level " + std::to_string(level) + " --save " + (dir / "save").string() +
                            " --input " + (dir / "input.txt").string() + " --log " + (dir / "log.txt").string() +
                            " --frames " + std::to_string(frames) + " " + extra;
         for (int f : dumps) args += " --dump " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".json")).string();
@@ -72,6 +74,38 @@ TEST_F(Race, StartFromTheGarageAndRaceToTheFinish) {
     EXPECT_EQ(end.get("save").get("current_shelter_level").num(), 1);
     EXPECT_EQ(end.get("save").get("money").num(0), d[0].get("save").get("money").num(0));
     EXPECT_NE(log().find("race end: stars " + rt::Value::number_text(stars) + ", reason \"\""), std::string::npos);
+}
+
+TEST_F(Race, TheLaterLevelsAreRacedFromTheGarageToTheFinishOverTheirSetPieces) {
+    // A new truck, no upgrades: each set piece must let it through well within the clock.
+    struct Case {
+        int level;
+        int frames;
+        std::vector<const char*> pieces;
+    };
+    for (const Case& c : {Case{2, 2000, {"springboard", "sp_dirt", "rotate_platform", "sp_sensor"}},
+                          Case{3, 2200, {"press", "bridge_part"}}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        level = c.level;
+        fs::remove_all(dir / "save");
+        fs::create_directories(dir / "save");
+        std::vector<int> every;
+        for (int f = 100; f <= c.frames; f += 100) every.push_back(f);
+        const auto d = run(tap_start, c.frames, every);
+        // The pieces are laid as the truck comes near them.
+        for (const char* piece : c.pieces)
+            EXPECT_TRUE(std::any_of(d.begin(), d.end(), [&](const rt::Value& f) { return count(f, piece) >= 1; }))
+                << piece;
+        const rt::Value& end = d.back();
+        EXPECT_EQ(global(end, "show_end_screen"), 1);
+        EXPECT_EQ(global(end, "show_destroy_car_screen"), 0);
+        EXPECT_GT(global(end, "health_precent"), 0);
+        EXPECT_GT(global(end, "track_timer_value"), 60);
+        EXPECT_NE(log().find("reason \"\""), std::string::npos);
+        if (c.level == 2) {
+            EXPECT_NE(log().find("sensor at x 200 runs upgrade_wheel_voice"), std::string::npos);
+        }
+    }
 }
 
 TEST_F(Race, AnInstantClickOnStartStartsTheRace) {
