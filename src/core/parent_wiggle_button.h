@@ -19,6 +19,8 @@ public:
     void on_create() override;
     void on_step() override;
     void on_touch_pressed() override;
+    // Drawn in the GUI phase only: the room's own draw would show it again through the camera.
+    void on_draw() override {}
     void on_gui_draw() override;
 
     // The release curve's value at a position (the position itself without the curve).

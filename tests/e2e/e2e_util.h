@@ -2,6 +2,7 @@
 #pragma once
 
 #include "support/temp_dir.h"
+#include "runtime/gfx/image.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,11 @@ struct RunResult {
     std::string err;
 };
 
-inline RunResult run_game(const std::string& args, const fs::path& dir) {
+// env: extra VAR=value words for the game's environment (a private XDG_DATA_HOME gives a run
+// the player's own save folder without --save).
+inline RunResult run_game(const std::string& args, const fs::path& dir, const std::string& env = "") {
     const fs::path err = dir / "stderr.txt";
-    std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + GAME_EXE +
+    std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null ") + env + " " + GAME_EXE +
                       " " + args + " 2>" + err.string() + " >/dev/null";
     int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, testing_support::read_bytes(err)};
@@ -39,6 +42,29 @@ inline std::string model_errors(const std::string& log) {
         if (line.find("declares no field") != std::string::npos || line.find("is read-only: the write") != std::string::npos)
             out += line + "\n";
     return out;
+}
+
+// The log lines of sprites drawn as the checker placeholder.
+inline std::string placeholder_lines(const std::string& log) {
+    std::string out, line;
+    std::istringstream in(log);
+    while (std::getline(in, line))
+        if (line.find("drawing a placeholder") != std::string::npos) out += line + "\n";
+    return out;
+}
+
+// Pixels of a screenshot in the placeholder's magenta, which no art of ours uses; -1 when the
+// picture cannot be read.
+inline int checker_pixels(const fs::path& png) {
+    rt::Image img;
+    if (!rt::load_png(png.string(), img).empty() || img.empty()) return -1;
+    int n = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = img.at(x, y);
+            n += p[0] >= 248 && p[1] <= 8 && p[2] >= 248;
+        }
+    return n;
 }
 
 }  // namespace e2e

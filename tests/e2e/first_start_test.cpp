@@ -1,7 +1,10 @@
-// A fresh save plays the first comic and leads into level 1's garage; the next start opens the map.
+// A new player's first session, played by taps from an empty save folder: the first comic, its
+// pages skipped, level 1's garage, the race won, the results closed to the map, level 2 started
+// from the map; the next start opens the map at once.
 #include "e2e/e2e_util.h"
 
 #include "runtime/data/json.h"
+#include "runtime/gfx/image.h"
 
 #include <fstream>
 
@@ -12,35 +15,108 @@ rt::Value dump_of(const fs::path& p) {
     return j ? *j.value : rt::Value();
 }
 
+// GUI points. The comic room's view is 1024 x 576, the race room's 1433 x 805, and the map's is
+// the 1280 x 720 window itself.
+constexpr int skip_x = 954, skip_y = 526;          // comic: skip button
+constexpr int start_x = 180, start_y = 705;        // garage: Start
+constexpr int jump_x = 1203, jump_y = 721;         // race: jump
+constexpr int close_x = 1220, close_y = 94;        // results: the close cross, which leads to the map
+constexpr int level2_x = 640, level2_y = 560;      // map: level 2's play button (lower half)
+constexpr int level3_x = 1128;                     // map: level 3's shelter, same row
+
+void tap(std::ostream& in, int frame, int device, int x, int y) {
+    in << frame << " down " << device << " " << x << " " << y << "\n"
+       << frame + 2 << " up " << device << " " << x << " " << y << "\n";
+}
+
+bool greenish(const rt::Image& img, int x, int y) {
+    const std::uint8_t* p = img.at(x, y);
+    return p[1] > p[0] + 60 && p[1] > p[2] + 60;
+}
+
 }  // namespace
 
-TEST(FirstStart, ComicThenGarageThenTheMapOnTheNextStart) {
+TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
     const fs::path dir = testing_support::new_temp_folder("first_start");
-    const fs::path save = dir / "save";
-    // Skip every page of the first comic (the skip button, bottom right of the 1024 x 576 view).
+    // The player's own save folder (no --save): SDL puts it under XDG_DATA_HOME.
+    const std::string env = "XDG_DATA_HOME=" + (dir / "home").string();
     {
-        std::ofstream in(dir / "skip.txt");
-        for (int i = 1; i <= 9; ++i) in << 100 + 20 * i << " down 0 954 526\n" << 102 + 20 * i << " up 0 954 526\n";
+        std::ofstream in(dir / "play.txt");
+        for (int i = 1; i <= 9; ++i) tap(in, 100 + 20 * i, 0, skip_x, skip_y);  // eight pages, one spare
+        tap(in, 400, 0, start_x, start_y);
+        // The truck drives itself; the jumps carry it over the steel crate it cannot climb.
+        for (int f = 640; f <= 1000; f += 40) tap(in, f, 1, jump_x, jump_y);
+        tap(in, 2100, 0, close_x, close_y);
+        tap(in, 2150, 0, close_x, close_y);  // a second press is ignored: one exit per screen
+        tap(in, 2400, 0, level2_x, level2_y);
     }
-    const std::string common = "--headless --size 1280x720 --save " + save.string();
-    auto r = e2e::run_game(common + " --frames 400 --input " + (dir / "skip.txt").string() + " --screenshot 80:" +
-                               (dir / "comic.png").string() + " --dump 80:" + (dir / "comic.json").string() +
-                               " --dump 390:" + (dir / "after.json").string(),
-                           dir);
+    auto at = [&](int frame, const char* name) {
+        return " --dump " + std::to_string(frame) + ":" + (dir / (std::string(name) + ".json")).string();
+    };
+    auto r = e2e::run_game("--headless --frames 2600 --input " + (dir / "play.txt").string() + " --screenshot 80:" +
+                               (dir / "comic.png").string() + " --screenshot 2380:" + (dir / "map.png").string() +
+                               " --screenshot 2050:" + (dir / "results.png").string() +
+                               at(80, "comic") + at(320, "garage") + at(2050, "results") + at(2380, "map") +
+                               at(2600, "level2"),
+                           dir, env);
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(e2e::model_errors(r.err), "");
+    // Every screen of the loop is drawn from made art.
+    EXPECT_EQ(e2e::placeholder_lines(r.err), "");
+    for (const char* shot : {"comic.png", "results.png", "map.png"}) EXPECT_EQ(e2e::checker_pixels(dir / shot), 0) << shot;
+
     const rt::Value comic = dump_of(dir / "comic.json");
     EXPECT_EQ(comic.get("room_name").text(), "rm_comics");
     EXPECT_EQ(comic.get("globals").get("coef_framerate").num(), 1);
-    EXPECT_GT(fs::file_size(dir / "comic.png"), 20000u);  // a drawn page, not a black frame
-    const rt::Value after = dump_of(dir / "after.json");
-    EXPECT_EQ(after.get("room_name").text(), "rm_race_2");
-    EXPECT_EQ(after.get("globals").get("level_selected").num(), 1);
-    EXPECT_EQ(after.get("globals").get("coef_framerate").num(), 0.5);  // 60 again, with its factor
-    EXPECT_EQ(after.get("save").get("show_comics").num(), 1);
+    {
+        rt::Image img;
+        ASSERT_EQ(rt::load_png((dir / "comic.png").string(), img), "");
+        // The first page is up: sky above, not a black frame.
+        int lit = 0, samples = 0;
+        for (int y = 40; y < img.height / 2; y += 37)
+            for (int x = 40; x < img.width - 40; x += 53, ++samples) {
+                const std::uint8_t* p = img.at(x, y);
+                lit += p[0] + p[1] + p[2] > 300;
+            }
+        EXPECT_GT(lit, samples * 3 / 4);
+    }
 
-    r = e2e::run_game(common + " --frames 60 --dump 50:" + (dir / "second.json").string(), dir);
+    const rt::Value garage = dump_of(dir / "garage.json");
+    EXPECT_EQ(garage.get("room_name").text(), "rm_race_2");
+    EXPECT_EQ(garage.get("globals").get("level_selected").num(), 1);
+    EXPECT_EQ(garage.get("globals").get("now_in_garage").num(), 1);
+    EXPECT_EQ(garage.get("globals").get("coef_framerate").num(), 0.5);  // 60 again, with its factor
+    EXPECT_EQ(garage.get("save").get("show_comics").num(), 1);
+
+    const rt::Value results = dump_of(dir / "results.json");
+    EXPECT_EQ(results.get("instances").get("end_game_background").num(0), 1) << "the race did not end";
+    EXPECT_EQ(results.get("save").get("current_shelter_level").num(), 1) << "level 1 was not won";
+    EXPECT_GE(results.get("save").get("menu_levels_stars").at(0).num(-1), 1);
+
+    const rt::Value map = dump_of(dir / "map.json");
+    ASSERT_EQ(map.get("room_name").text(), "rm_main_menu");
+    EXPECT_EQ(map.get("instances").get("main_menu_shelter").num(), 9);
+    EXPECT_EQ(map.get("instances").get("main_menu_mini_car").num(), 1);
+    EXPECT_GT(map.get("save").get("money").num(), 0);
+    {
+        // Level 2 shows its green play button; level 3 is still locked and shows none.
+        rt::Image img;
+        ASSERT_EQ(rt::load_png((dir / "map.png").string(), img), "");
+        const int row = 548, dx = 40;
+        EXPECT_TRUE(greenish(img, level2_x - dx, row) && greenish(img, level2_x + dx, row));
+        EXPECT_FALSE(greenish(img, level3_x - dx, row) || greenish(img, level3_x + dx, row));
+    }
+
+    const rt::Value level2 = dump_of(dir / "level2.json");
+    EXPECT_EQ(level2.get("room_name").text(), "rm_race_2");
+    EXPECT_EQ(level2.get("globals").get("level_selected").num(), 2);
+    EXPECT_EQ(level2.get("globals").get("now_in_garage").num(), 1);
+
+    // The next start on the same folder: straight to the map, with the money kept.
+    r = e2e::run_game("--headless --frames 60" + at(50, "second"), dir, env);
     ASSERT_EQ(r.status, 0) << r.err;
     const rt::Value second = dump_of(dir / "second.json");
     EXPECT_EQ(second.get("room_name").text(), "rm_main_menu");
     EXPECT_EQ(second.get("instances").get("main_menu_shelter").num(), 9);
+    EXPECT_EQ(second.get("save").get("money").num(), level2.get("save").get("money").num());
 }

@@ -2,6 +2,7 @@
 
 #include "core/main_controller.h"
 #include "garage/car_tables.h"
+#include "runtime/gfx/graphics.h"
 #include "runtime/input/keys.h"
 #include "screens/comics.h"
 #include "screens/main_menu_controll.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -270,4 +272,46 @@ TEST(Comics, SkipWithoutAnEffectsTrackMovesToTheNextPageAndTheLastSkipEnds) {
     skip->skip();  // past the last page time
     EXPECT_EQ(m.glob().level_selected, 9);
     EXPECT_EQ(p->skip_counter, 4);
+}
+
+// Comics 2 to 4 play only after levels 3, 6 and 8: their art is checked here, the first comic's
+// on the first start end to end.
+TEST(Comics, EveryComicAndItsButtonsAreDrawnFromMadeArt) {
+    for (double n : {0.0, 1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(n + 1);
+        MenuGame m;
+        m.save()["effect_on"] = 0;  // the tracks stay silent here: the pages run on their counters
+        m.glob().comics_n = n;
+        comics_room_init(m.game);
+        for (int i = 0; i < 5; ++i) m.game.step_frame();
+        ASSERT_TRUE(m.game.first<comics_player>());
+        for (const std::string& line : m.log) EXPECT_EQ(line.find("placeholder"), std::string::npos) << line;
+    }
+}
+
+// The settings' buttons live in the GUI: with the map scrolled, a copy drawn through the camera
+// would stand beside each of them.
+TEST(Settings, ButtonsAreDrawnInTheGuiOnly) {
+    MenuGame m;
+    open_map(m, 9, 0);
+    auto* rec = dynamic_cast<rt::RecordingRenderer*>(m.game.service<rt::Renderer>());
+    ASSERT_TRUE(rec);
+    m.game.attach(std::make_unique<rt::Graphics>(*rec)).install(m.game);  // draw phases as in the game
+    settings_btn* gear = m.game.first<settings_btn>();
+    ASSERT_TRUE(gear);
+    gear->on_touch_released_over();
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page ? "language page" : "sound page");
+        m.game.step_frame();
+        std::set<int> buttons;
+        m.game.each<parent_wiggle_button>([&](parent_wiggle_button& b) {
+            if (!b.is<main_menu_shelter>() && b.sprite_index >= 0) buttons.insert(b.sprite_index);
+        });
+        EXPECT_GE(buttons.size(), 2u);
+        for (const rt::DrawCommand& c : rec->last_frame())
+            if (!c.gui && c.op == "sprite") {
+                EXPECT_FALSE(buttons.count(c.id)) << c.name << " drawn in the room";
+            }
+        if (change_settings_menu* toggle = m.game.first<change_settings_menu>()) toggle->on_touch_released_over();
+    }
 }
