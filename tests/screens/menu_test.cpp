@@ -1,6 +1,7 @@
 #include "screens/menu_fixture.h"
 
 #include "core/main_controller.h"
+#include "localisation/game_texts.h"
 #include "garage/car_tables.h"
 #include "runtime/gfx/graphics.h"
 #include "runtime/input/keys.h"
@@ -12,8 +13,10 @@
 #include "screens/sound_settings.h"
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -313,5 +316,50 @@ TEST(Settings, ButtonsAreDrawnInTheGuiOnly) {
                 EXPECT_FALSE(buttons.count(c.id)) << c.name << " drawn in the room";
             }
         if (change_settings_menu* toggle = m.game.first<change_settings_menu>()) toggle->on_touch_released_over();
+    }
+}
+
+// The comics' voice scripts say what the subtitles show, page by page from the page's time, so
+// a changed line in the text table or the page table is spoken as it reads.
+TEST(Comics, VoiceScriptsSpeakTheSubtitlesFromTheirPageTimes) {
+    MenuGame m;
+    auto speaker = [](const std::string& key) -> std::string {
+        for (const auto& [prefix, who] : {std::pair{"young_racer", "young"}, std::pair{"robot", "robot"},
+                                          std::pair{"racer", "racer"}, std::pair{"story", "narrator"}})
+            if (key.rfind(prefix, 0) == 0) return who;
+        return "";
+    };
+    auto one_line = [](const std::string& s) {
+        std::istringstream in(s);
+        std::string out, w;
+        while (in >> w) out += (out.empty() ? "" : " ") + w;
+        return out;
+    };
+    for (const char* lang : {"en", "ru"}) {
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(std::string(lang) + " comic " + std::to_string(n));
+            std::ifstream file(std::filesystem::path(GAME_SOURCE_DIR) / "art/voice" / lang / "comics" /
+                               ("comics_" + std::to_string(n) + ".txt"));
+            ASSERT_TRUE(file);
+            std::vector<std::string> rows;
+            for (std::string row; std::getline(file, row);)
+                if (!row.empty() && row[0] != '#') rows.push_back(row);
+            std::size_t i = 0;
+            for (const comic_page& p : comic_pages(n))
+                for (const std::string& key : p.keys) {
+                    const std::string who = speaker(key), text = one_line(get_text(m.game, key, lang));
+                    if (who.empty() || text.empty()) continue;
+                    ASSERT_LT(i, rows.size()) << key << " is not spoken";
+                    std::istringstream row(rows[i++]);
+                    double time = -1;
+                    std::string said_by, said;
+                    row >> time >> said_by;
+                    std::getline(row >> std::ws, said);
+                    EXPECT_NEAR(time, p.from, 1e-6) << key;
+                    EXPECT_EQ(said_by, who) << key;
+                    EXPECT_EQ(said, text) << key;
+                }
+            EXPECT_EQ(i, rows.size()) << "lines spoken that no page shows";
+        }
     }
 }

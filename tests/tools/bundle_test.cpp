@@ -84,21 +84,33 @@ TEST(BundleTest, EverySoundRecipeIsRendered) {
     }
 }
 
+// The robot speaks every language; the story comics are told in English and Russian only (every
+// other language hears English), each track as long as its comic's effects track, which ends it.
 TEST(BundleTest, VoiceLinesExistInEveryLanguage) {
     if (!fs::is_directory(kBundle)) GTEST_SKIP() << "the bundle is not built";
     std::map<std::string, std::set<std::string>> lines;  // language -> folder/line
+    std::set<std::string> comic_languages;
     for (const auto& lang : fs::directory_iterator(kArt / "voice")) {
         if (!lang.is_directory()) continue;
         const std::string code = lang.path().filename().string();
         for (auto rel : files_under(lang.path(), ".txt")) {
             const std::string folder = rel.parent_path().string();
             const std::string line = rel.stem().string();
+            if (folder == "comics") {
+                comic_languages.insert(code);
+                const Level voice = measure(kBundle / "voiceover" / folder / code / (line + ".ogg"));
+                const Level effects = measure(kBundle / "sounds" / (line + "_effects.ogg"));
+                ASSERT_TRUE(voice.ok && effects.ok) << code << " " << line;
+                EXPECT_NEAR(voice.seconds, effects.seconds, 0.05) << code << " " << line;
+                continue;
+            }
             lines[code].insert(folder + "/" + line);
             const fs::path ogg = kBundle / "voiceover" / folder / code / (line + ".ogg");
             ASSERT_TRUE(fs::exists(ogg)) << ogg;
             EXPECT_GT(fs::file_size(ogg), 1000u) << ogg;
         }
     }
+    EXPECT_EQ(comic_languages, (std::set<std::string>{"en", "ru"}));
     ASSERT_TRUE(lines.count("en")) << "English is the fallback language";
     for (const auto& [code, set] : lines) {
         for (const auto& l : lines["en"])

@@ -1,14 +1,14 @@
 #!/bin/sh
 # Speaks a story comic's voice track from its script:
-#   speak_comic.sh ESPEAK_VOICE SPEED PITCH SCRIPT TAIL OUT.ogg
+#   speak_comic.sh ESPEAK_VOICE SPEED PITCH SCRIPT TAIL BAR OUT.ogg
 # SCRIPT rows are "PAGE_TIME SPEAKER TEXT" (speaker robot, racer, young or narrator). Each page's
 # lines are spoken one after another from the page's time, quickened (tempo, the pitch kept) where
-# they would run into the next page; the track ends TAIL seconds after the last page's time, as
-# the comic's effects track does. espeak-ng reads every line from a file, never from the command
+# they would run into the next page. The track ends where the comic's effects track does: TAIL
+# seconds after the last page's time, rounded up to whole bars of BAR seconds. espeak-ng reads every line from a file, never from the command
 # line.
 set -eu
 . "$(dirname "$0")/robot_filter.sh"
-voice=$1 speed=$2 pitch=$3 script=$4 tail=$5 out=$6
+voice=$1 speed=$2 pitch=$3 script=$4 tail=$5 bar=$6 out=$7
 work="$out.parts"
 rm -rf "$work"
 mkdir -p "$work"
@@ -23,7 +23,7 @@ say() {  # SPEAKER TEXT_FILE OUT.wav
         robot) v=$voice s=$speed p=$pitch fx=$ROBOT_EFFECTS ;;
         racer) v="$voice+m3" s=$((speed - 5)) p=38 fx=$HUMAN ;;
         young) v="$voice+m2" s=$((speed + 10)) p=88 fx=$HUMAN ;;
-        narrator) v="$voice+m1" s=$((speed - 15)) p=30 fx="$HUMAN reverb 20 50 40" ;;
+        narrator) v="$voice+m1" s=$((speed - 15)) p=30 fx="reverb 20 50 40 $HUMAN" ;;
         *) echo "$script: unknown speaker \"$1\"" >&2; exit 1 ;;
     esac
     espeak-ng -v "$v" -s "$s" -p "$p" -w "$work/raw.wav" -f "$2"
@@ -54,7 +54,7 @@ sox -D -n $fmt "$work/gap.wav" trim 0 0.25
 first=$(head -n 1 "$work/times")
 # shellcheck disable=SC2086
 sox -D -n $fmt "$work/s000.wav" trim 0 "$first"
-end=$(calc "$(tail -n 1 "$work/times") + $tail")
+end=$(awk "BEGIN { e = ($(tail -n 1 "$work/times") + $tail) / $bar; b = int(e); if (b < e) b++; printf \"%.4f\", b * $bar }")
 k=0
 while IFS= read -r time; do
     k=$((k + 1))
