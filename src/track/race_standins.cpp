@@ -9,7 +9,6 @@ namespace standin {
     class Name : public rt::Instance {  \
         RT_OBJECT(Name, rt::Instance)   \
     };
-TRACK_STANDIN(back_to_menu_btn)    // until the garage's own class is built
 TRACK_STANDIN(charachers_collect)  // until the rescue panel's own class is built
 #undef TRACK_STANDIN
 
@@ -33,7 +32,6 @@ void add_unless_known(rt::Game& game) {
 
 void register_race_standins(rt::Game& game) {
     using namespace standin;
-    add_unless_known<back_to_menu_btn>(game);
     add_unless_known<charachers_collect>(game);
     add_unless_known<special_charcher>(game);
 }
