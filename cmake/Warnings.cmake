@@ -4,7 +4,10 @@ target_compile_options(game_options INTERFACE
   -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Wcast-align
   -Wno-unused-parameter)
 if(GAME_WERROR)
-  target_compile_options(game_options INTERFACE -Werror)
+  # GCC 12 at -O3 reports overlaps inside std::string's operator+ that cannot happen (its bug
+  # 105651): the warning is still shown, but does not fail the build.
+  target_compile_options(game_options INTERFACE -Werror
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-error=restrict>)
 endif()
 if(GAME_SANITIZE)
   target_compile_options(game_options INTERFACE
