@@ -33,8 +33,6 @@ rt::Instance* make_plain(track_generation& gen, const char* cls, const rt::Value
     return inst;
 }
 
-std::size_t entry_size(const rt::Value& e) { return e.size(); }
-
 }  // namespace
 
 void set_entry_maker(rt::Game& game, std::string_view kind, entry_maker maker) {
@@ -61,17 +59,6 @@ double entry_num(const rt::ValueMap& m, std::string_view name) {
 }
 
 void add_named_entry_makers(rt::Game& game) {
-    set_entry_maker(game, "bonuses", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
-        const rt::ValueMap m = entry_fields("bonuses", e);
-        rt::Instance* b = make_plain(gen, "box_bonus", m, entry_num(m, "depth"), {{"bonus_type_n", "bonus_type_n"}});
-        if (!b) return nullptr;
-        if (entry_num(m, "bonus_type_n") == 2) b->set("time_add", *m.find("time_add"));
-        if (entry_size(e) > 4) b->set("with_parachute", *m.find("with_parachute"));
-        if (entry_size(e) >= 7 && entry_num(m, "help") > 0.5)
-            b->set("is_need_help_robot",
-                   globals_of(gen.game()).gameProgress.get("player_viewed_first_help").num() == 0 ? 1 : 0);
-        return b;
-    });
     set_entry_maker(game, "helicopter", [](track_generation& gen, const rt::Value& e) -> rt::Instance* {
         const rt::ValueMap m = entry_fields("helicopter", e);
         return make_plain(gen, "helicopter_boss", m, entry_num(m, "depth"), {{"time_reload_bomb", "time_reload_bomb"}});

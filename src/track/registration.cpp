@@ -1,18 +1,22 @@
 #include "track/registration.h"
 
 #include "track/back_wall.h"
+#include "track/box_bonus.h"
 #include "track/box_guns_part.h"
 #include "track/bridge_part.h"
+#include "track/charachers_collect.h"
+#include "track/special_charcher.h"
+#include "track/timer_add_fly_sprite.h"
 #include "track/climbPart.h"
 #include "track/cliff.h"
 #include "track/entry_makers.h"
 #include "track/light_destroy_object.h"
 #include "track/obstacle.h"
 #include "track/paralax_decor.h"
+#include "track/race_bonus.h"
 #include "track/race_new_road.h"
 #include "track/race_shelter.h"
 #include "track/press.h"
-#include "track/race_standins.h"
 #include "track/race_trash.h"
 #include "track/rotate_platform.h"
 #include "track/sp_dirt.h"
@@ -29,6 +33,12 @@
 void register_track(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
     c.add<back_wall>();
+    c.add<baks_bouncing_platform>();
+    c.add<charachers_collect>();
+    c.add<race_bonus>();
+    c.add<special_charcher>();
+    add_entry_class<box_bonus>(game, "bonuses");
+    c.add<timer_add_fly_sprite>();
     c.add<box_guns_part>();
     add_entry_class<cliff>(game, "cliff");
     c.add<climbPart>();
@@ -55,5 +65,4 @@ void register_track(rt::Game& game) {
     add_entry_class<sp_dirt>(game, "dirt");
     add_entry_class<sp_sensor>(game, "sensor");
     add_entry_class<static_barn>(game, "barn");
-    register_race_standins(game);
 }

@@ -29,7 +29,21 @@ public:
     double pos_draw_money_x = 32, pos_draw_money_y = 60, scale_draw_money = 0.7;
     double prew_value_money = 0;
     double next_stage_in_coord = 0;
+    rt::Value lern_road_stages_positions = rt::Value::list();
+    // The button a tutorial stage stopped the world for, until the player presses it.
+    rt::Ref<> tutorial_target;
+    double tutorial_stage_paused = 0;
     rt::Value car_part_indicator_arr = rt::Value::list();
+    // The damage numbers' five colours and the curve (by number) whose channels 0 and 1 give
+    // their size and alpha.
+    rt::Value array_colors = rt::Value::list();
+    double curve_show_precent = -1;
+    double curve_show_precent_alpha = -1;
+    // The robot's two comment cycles, each shuffled once, with where each one stands.
+    rt::Value simple_voice_action = rt::Value::list();
+    rt::Value explosion_voice_action = rt::Value::list();
+    double simple_voice_action_pos = 0, simple_voice_action_len = 0;
+    double explosion_voice_action_pos = 0, explosion_voice_action_len = 0;
     // Entries of kinds the game cannot make yet, by kind: counted, each kind logged once.
     rt::Value not_created = rt::Value::map();
 
@@ -37,7 +51,15 @@ public:
 
     void on_create() override;
     void on_step() override;
+    // The tutorial and the robot's comments.
+    void on_end_step() override;
     void on_timer(int n) override;
+    // The overlays: the damage flash and the pause backdrop, the coin counter and the damage
+    // numbers, the developer overlays.
+    void on_draw_end() override;
+    void on_gui_draw_begin() override;
+    void on_gui_draw() override;
+    void on_gui_draw_end() override;
     // 2: the backdrop.
     void on_user_event(int n) override;
     void on_room_end() override;
@@ -60,7 +82,19 @@ public:
     // One beam of type 0 (up-slope), 1 (level) or 2 (down-slope) with its fixture and top line.
     laid_beam generate_bridge_beam(double x, double y, int type, int row, double depth, double support_y = 0);
 
+    // The tutorial's and the comments' rules, one frame's worth each.
+    void tutorial_rule();
+    void comment_rule();
+    // The coin counter's glide after Start; true while it has further to go.
+    bool glide_money_counter();
+
 private:
+    // The developer keys of the desktop build.
+    void developer_keys();
+    void draw_damage_numbers();
+    void draw_debug_lines();
+    void init_overlays();
+    void init_comment_cycles();
     // False when the level cannot be raced (the room is left for the main menu).
     bool load_level();
     void place_citizens();

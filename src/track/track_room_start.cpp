@@ -7,6 +7,7 @@
 #include "track/level_pattern.h"
 #include "track/paralax_decor.h"
 #include "track/race_trash.h"
+#include "track/tutorial.h"
 
 #include "core/analytics.h"
 #include "core/debug_log.h"
@@ -111,6 +112,18 @@ void track_generation::declare_fields(rt::Fields<track_generation>& f) {
     f.add("prew_value_money", &track_generation::prew_value_money);
     f.add("next_stage_in_coord", &track_generation::next_stage_in_coord);
     f.add("car_part_indicator_arr", &track_generation::car_part_indicator_arr);
+    f.add("lern_road_stages_positions", &track_generation::lern_road_stages_positions);
+    f.add("tutorial_target", &track_generation::tutorial_target);
+    f.add("tutorial_stage_paused", &track_generation::tutorial_stage_paused);
+    f.add("array_colors", &track_generation::array_colors);
+    f.add("curve_show_precent", &track_generation::curve_show_precent);
+    f.add("curve_show_precent_alpha", &track_generation::curve_show_precent_alpha);
+    f.add("simple_voice_action", &track_generation::simple_voice_action);
+    f.add("explosion_voice_action", &track_generation::explosion_voice_action);
+    f.add("simple_voice_action_pos", &track_generation::simple_voice_action_pos);
+    f.add("simple_voice_action_len", &track_generation::simple_voice_action_len);
+    f.add("explosion_voice_action_pos", &track_generation::explosion_voice_action_pos);
+    f.add("explosion_voice_action_len", &track_generation::explosion_voice_action_len);
     f.add("not_created", &track_generation::not_created);
 }
 
@@ -142,6 +155,7 @@ void track_generation::reset_race_state() {
     vars.set("robot_show_timeout", 0);
 
     send_event(G, "other", {"race", "level_" + rt::Value::number_text(g.level_selected), "enter"});
+    init_overlays();
     g.car_destroy = 1;
     g.now_in_garage = 1;
 
@@ -159,6 +173,7 @@ void track_generation::reset_race_state() {
     g.list_destroyed_object = rt::Value::list();
     g.list_destroyed_object_cost = rt::Value::list();
     prew_value_money = save_num(G, "money");
+    init_comment_cycles();
 }
 
 void track_generation::on_create() {
@@ -179,6 +194,7 @@ void track_generation::on_create() {
     draw_pause_menu_spr = 0;
     set_timer(0, 3);
     g.alpha_vinyetka = 0;
+    lern_road_stages_positions = tutorial_stage_rows();
 
     // The truck and the HUD; the garage and the race start with the world paused.
     truckRace_* truck = G.create<truckRace_>(truck_x, truck_y, -200);
@@ -187,6 +203,10 @@ void track_generation::on_create() {
     stop_physics(G);
 
     rt::Instance* garage = create_named(G, "main_draw_garage", -200, 0, -120);
+    {
+        const double stage = save_num(G, "player_learning_stage");
+        next_stage_in_coord = stage >= 0 && stage < 6 ? lern_road_stages_positions.at(static_cast<std::size_t>(stage)).at(0).num(0) : 0;
+    }
     G.globals().set("array_guns", gun_rows());
     min_x_camera = -200;
     creating_btn(1);
@@ -343,6 +363,8 @@ void track_generation::on_timer(int n) {
             i.set("pressed_by_restart", 1);
         });
         globals_of(G).now_restart_race = 0;
+    } else if (n == 2) {
+        if (glide_money_counter()) set_timer(2, 1);
     }
 }
 

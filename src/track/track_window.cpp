@@ -7,6 +7,7 @@
 #include "core/game_globals.h"
 
 void track_generation::on_step() {
+    developer_keys();
     if (generate_until_x - globals_of(game()).cam0_x < window_lead) {
         generate_until_x += window_growth;
         generate_road();

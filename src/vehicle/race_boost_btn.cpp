@@ -32,7 +32,10 @@ void race_boost_btn::on_step() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     truckRace_* truck = G.first<truckRace_>();
-    mt_enable = scale_to > 0.05 && !paused() && !end_screen();
+    // While the tutorial has stopped the world to point at it, it alone takes the press that
+    // lets the world run again.
+    const bool pointed_at = paused() && only_pressed_contains(G, *this);
+    mt_enable = scale_to > 0.05 && (!paused() || pointed_at) && !end_screen();
     if (!mt_enable) mt_drop();
     if (counter_reload_jerk > 0) counter_reload_jerk -= 1;
     if (jerk_time_counter > 0) jerk_time_counter -= 1;

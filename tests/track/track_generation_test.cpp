@@ -125,12 +125,10 @@ TEST_F(RaceRoom, TheWindowCreatesEachKindInXOrderAndGrowsWithTheCamera) {
     // 9000 stands after 10000 in its list: it comes together with it, never before.
     EXPECT_EQ(made(), (std::vector<double>{100, 4000, 4001, 9999, 10000, 9000}));
     EXPECT_EQ(cg->g().count<race_new_road>(), 3u);
-    // Kinds not in the game yet are counted and logged once; unknown kinds make nothing.
-    EXPECT_EQ(g->not_created.get("bonuses").num(), 2);
+    // Unknown kinds make nothing and are not counted as missing.
+    EXPECT_EQ(cg->g().count_by_name("box_bonus"), 2u);
+    EXPECT_FALSE(g->not_created.map_ptr()->contains("bonuses"));
     EXPECT_FALSE(g->not_created.map_ptr()->contains("mystery"));
-    int said = 0;
-    for (const std::string& l : cg->log) said += l.find("\"bonuses\" entries are not made yet") != std::string::npos;
-    EXPECT_EQ(said, 1);
 
     // The window grows at most once a frame, whenever it is less than 5000 ahead.
     cg->glob().cam0_x = 5001;

@@ -11,8 +11,13 @@ class quiet_generation : public ::track_generation {
 public:
     void on_create() override {}
     void on_step() override {}
+    void on_end_step() override {}
     void on_timer(int) override {}
     void on_user_event(int) override {}
+    void on_draw_end() override {}
+    void on_gui_draw_begin() override {}
+    void on_gui_draw() override {}
+    void on_gui_draw_end() override {}
     void on_room_end() override {}
 };
 
