@@ -3,6 +3,8 @@
 
 #include "support/temp_dir.h"
 #include "runtime/gfx/image.h"
+#include "runtime/data/files.h"
+#include "runtime/kernel/log.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,17 @@ inline int checker_pixels(const fs::path& png) {
             n += p[0] >= 248 && p[1] <= 8 && p[2] >= 248;
         }
     return n;
+}
+
+// A save in which the player has heard the bonus boxes' first explanations, so that a race
+// of level 1 runs without stopping for them; the game fills in every other key.
+inline void save_first_help_seen(const fs::path& save_dir) {
+    rt::Log log;
+    rt::Files files({fs::path(GAME_BUNDLE_DIR), save_dir}, log);
+    rt::Value save = files.load_map("game.data").value;
+    if (!save.is_map()) save = rt::Value::map();
+    save["player_viewed_first_help"] = 1;
+    ASSERT_TRUE(files.save_map("game.data", save));
 }
 
 }  // namespace e2e

@@ -42,6 +42,7 @@ struct Guns : ::testing::Test {
         rt::Value save = files.load_map("game.data").value;
         save["gun"]["number"] = kind;
         save["gun"]["level"] = level;
+        save["player_viewed_first_help"] = 1;  // no stops for the first explanations
         ASSERT_TRUE(files.save_map("game.data", save));
     }
     // Screenshots at `shots` go to the folder named by GUNS_E2E_PICTURES, when it is set (the

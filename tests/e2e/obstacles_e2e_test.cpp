@@ -16,6 +16,7 @@ TEST(ObstaclesE2E, Level1FromTheGarageSmashesObstaclesAndTheStarsFollowTheKills)
     const testing_support::TempDir tmp("obstacles_e2e");
     const fs::path dir = tmp.path();
     fs::create_directories(dir / "save");
+    save_first_help_seen(dir / "save");
     std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
     std::vector<int> frames;
     for (int f = 60; f <= 1500; f += 30) frames.push_back(f);

@@ -27,6 +27,7 @@ struct Race : ::testing::Test {
         dir = testing_support::fresh_folder("game_race_e2e");
         fs::remove_all(dir);
         fs::create_directories(dir / "save");
+        save_first_help_seen(dir / "save");
     }
     void TearDown() override { fs::remove_all(dir); }
     // Runs level 1 (60 frames per second, a small window) from the race room with the script; dumps at the

@@ -23,6 +23,7 @@ TEST(ResultsE2e, NextPaysThePrizeIntoTheSaveAtOnceAndAKillAfterwardsKeepsIt) {
     const fs::path dir = fs::temp_directory_path() / ("game_results_e2e_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "save");
+    save_first_help_seen(dir / "save");
     std::ofstream(dir / "input.txt") << script;
     std::string cmd = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null exec ") + GAME_EXE +
                       " --headless --size 320x180 --room 0 --level 1 --save " + (dir / "save").string() + " --input " +
@@ -31,6 +32,7 @@ TEST(ResultsE2e, NextPaysThePrizeIntoTheSaveAtOnceAndAKillAfterwardsKeepsIt) {
     cmd += " >/dev/null 2>&1";
     // A second game plays the same taps to the end, on a save of its own: the next room.
     fs::create_directories(dir / "save_full");
+    save_first_help_seen(dir / "save_full");
     std::string full = std::string("SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null exec ") + GAME_EXE +
                        " --headless --size 320x180 --room 0 --level 1 --save " + (dir / "save_full").string() +
                        " --input " + (dir / "input.txt").string() + " --frames 1900 --dump 1900:" +

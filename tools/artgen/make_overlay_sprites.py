@@ -118,7 +118,7 @@ def citizen(kind, frame):
     wave = [-50, -70, -90, -70][frame]
     a = math.radians(wave)
     hx, hy = 60 + 38 * math.cos(a), 92 + 38 * math.sin(a)
-    hair = [EARTH_SH, "#2B2B2B", GOLD_SH][kind]
+    hair = [EARTH_SH, "#34303B", GOLD_SH][kind]
     skirt = kind == 1
     legs = (f'<path d="M50,150 L46,212 M70,150 L74,212" {s} fill="none"/>'
             f'<path d="M40,212 L54,212 M66,212 L80,212" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>')
