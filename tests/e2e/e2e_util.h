@@ -69,6 +69,17 @@ inline int checker_pixels(const fs::path& png) {
     return n;
 }
 
+// A bundle in `dir` of the game's own files but for level 1, which is the fixture level of
+// tests/e2e/levels/ named; its folder, for --data.
+inline fs::path fixture_bundle(const fs::path& dir, const std::string& fixture) {
+    const fs::path bundle = dir / "bundle";
+    fs::create_directories(bundle / "levels");
+    for (const auto& e : fs::directory_iterator(GAME_BUNDLE_DIR))
+        if (e.path().filename() != "levels") fs::create_symlink(e.path(), bundle / e.path().filename());
+    fs::copy_file(fs::path(GAME_SOURCE_DIR) / "tests/e2e/levels" / fixture, bundle / "levels/lvl_1_for_KV.txt");
+    return bundle;
+}
+
 // A save in which the player has heard the bonus boxes' first explanations, so that a race
 // of level 1 runs without stopping for them; the game fills in every other key.
 inline void save_first_help_seen(const fs::path& save_dir) {

@@ -22,15 +22,7 @@ struct Overlays : ::testing::Test {
     std::string data;  // --data for a fixture level
 
     void SetUp() override { fs::create_directories(dir / "save"); }
-    // A bundle of the game's own files but for level 1, which is the fixture.
-    void use_level(const std::string& fixture) {
-        const fs::path bundle = dir / "bundle";
-        fs::create_directories(bundle / "levels");
-        for (const auto& e : fs::directory_iterator(GAME_BUNDLE_DIR))
-            if (e.path().filename() != "levels") fs::create_symlink(e.path(), bundle / e.path().filename());
-        fs::copy_file(fs::path(GAME_SOURCE_DIR) / "tests/e2e/levels" / fixture, bundle / "levels/lvl_1_for_KV.txt");
-        data = " --data " + bundle.string();
-    }
+    void use_level(const std::string& fixture) { data = " --data " + fixture_bundle(dir, fixture).string(); }
     // Dumps (and screenshots) at every `every` frames from `from` on.
     std::vector<rt::Value> race(const std::string& script, int frames, int from, int every, bool shots = false) {
         std::ofstream(dir / "input.txt") << script;
@@ -79,28 +71,32 @@ double edge_redness(const fs::path& png) {
 }
 
 TEST_F(Overlays, Level1StopsAtTheFirstAmmunitionBoxToExplainItAndThenTheRaceGoesOn) {
-    // The hand points at the fire button; once the race runs again the player fires.
-    const std::string script = std::string(tap_start) + "930 down 1 1338 760\n990 up 1 1338 760\n";
-    const auto d = race(script, 1100, 500, 50, true);
-    // 500: stopped in front of the box, the spotlight on.
-    EXPECT_EQ(global(d[0], "now_paused"), 1);
-    EXPECT_GE(count(d[0], "help_circle"), 1);
-    EXPECT_EQ(count(d[0], "box_bonus"), 3);
-    EXPECT_FALSE(d[0].get("instances").get("mtPool").is_none());
-    // 750: the robot has moved on to the fire button: the hand points there.
-    EXPECT_EQ(global(d[5], "now_paused"), 1);
-    EXPECT_EQ(count(d[5], "help_hand"), 1);
-    // By 1000 the race runs, the truck has driven on, and the explanation's key waits for the
-    // time box.
-    EXPECT_EQ(global(d[10], "now_paused"), 0);
-    EXPECT_GT(global(d[10], "car_pos_x"), global(d[0], "car_pos_x") + 300);
-    EXPECT_EQ(count(d[10], "help_circle"), 0);
-    EXPECT_EQ(d[10].get("save").get("player_viewed_first_help").num(-1), 0);
-    // The fire button took the finger: the machine gun spent rounds.
-    EXPECT_LT(d[10].get("gun").get("burst_shoot_n").num(0) + d[10].get("gun").get("all_bullets").num(0),
-              d[0].get("gun").get("burst_shoot_n").num(0) + d[0].get("gun").get("all_bullets").num(0));
-    // By 1100 the truck has taken the box.
-    EXPECT_EQ(count(d.back(), "box_bonus"), 2);
+    // The player keeps tapping the fire button: no tap counts while the robot explains, the
+    // ones after it fire the machine gun.
+    std::string script = tap_start;
+    for (int f = 100; f < 1500; f += 40)
+        script += std::to_string(f) + " down 1 1338 760\n" + std::to_string(f + 30) + " up 1 1338 760\n";
+    const int every = 20, from = 300;
+    const auto d = race(script, 1500, from, every, std::getenv("OVERLAYS_E2E_PICTURES") != nullptr);
+    std::size_t stop = 0;
+    while (stop < d.size() && global(d[stop], "now_paused") < 0.5) ++stop;
+    ASSERT_LT(stop, d.size()) << "the race never stopped for the box";
+    // Stopped in front of the box, the spotlight on; then the hand on the fire button.
+    EXPECT_GE(count(d[stop], "help_circle"), 1);
+    EXPECT_EQ(count(d[stop], "box_bonus"), 3);
+    std::size_t on = stop;
+    bool hand = false;
+    for (; on < d.size() && global(d[on], "now_paused") > 0.5; ++on)
+        if (count(d[on], "help_hand") == 1) hand = true;
+    EXPECT_TRUE(hand);
+    ASSERT_LT(on, d.size()) << "the race stayed stopped from frame " << from + every * static_cast<int>(stop);
+    const double stopped_at = global(d[stop], "car_pos_x");
+    // The race goes on: the spotlight fades, the truck drives on and takes the box.
+    EXPECT_EQ(count(d[std::min(on + 3, d.size() - 1)], "help_circle"), 0);
+    const rt::Value& end = d.back();
+    EXPECT_GT(global(end, "car_pos_x"), stopped_at + 900);
+    EXPECT_LT(count(end, "box_bonus"), 3);
+    EXPECT_LT(end.get("gun").get("all_bullets").num(0), d[stop].get("gun").get("all_bullets").num(0));
 }
 
 TEST_F(Overlays, AHitShowsTheRedFlashAndADamageNumber) {

@@ -32,11 +32,7 @@ struct SetPieces : ::testing::Test {
 
     // A bundle of the game's own files but for level 1, which is the fixture.
     void use_level(const std::string& fixture) {
-        const fs::path bundle = dir / "bundle";
-        fs::create_directories(bundle / "levels");
-        for (const auto& e : fs::directory_iterator(GAME_BUNDLE_DIR))
-            if (e.path().filename() != "levels") fs::create_symlink(e.path(), bundle / e.path().filename());
-        fs::copy_file(fs::path(GAME_SOURCE_DIR) / "tests/e2e/levels" / fixture, bundle / "levels/lvl_1_for_KV.txt");
+        fixture_bundle(dir, fixture);
         fs::create_directories(dir / "save");
     }
     std::string args(const std::string& script, int frames, const std::string& extra = "") {
@@ -120,8 +116,11 @@ TEST_F(SetPieces, APressCrushesTheTruckDrivingUnderItOnce) {
     if (const char* keep = std::getenv("SET_PIECES_SHOTS")) fs::copy_file(shot, fs::path(keep) / "press.png", fs::copy_options::overwrite_existing);
     EXPECT_EQ(global(d[5], "health_precent"), 1);
     EXPECT_NEAR(global(d.back(), "health_precent"), 0.65, 1e-9);
-    // The damage is in the race's damage list once.
-    EXPECT_EQ(d.back().get("globals").get("car_destroy_precent_list").size(), 1u);
+    // The damage is in the race's damage list once (the floating number leaves the list once
+    // it has been shown, some 90 frames later).
+    const auto crushed = std::find_if(d.begin(), d.end(), [](const rt::Value& f) { return global(f, "health_precent") < 1; });
+    ASSERT_NE(crushed, d.end());
+    EXPECT_EQ(crushed->get("globals").get("car_destroy_precent_list").size(), 1u);
     EXPECT_GT(global(d.back(), "car_pos_x"), 2000);
     EXPECT_EQ(count(d.back(), "press_head"), 1);
 }
