@@ -44,20 +44,22 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
         std::ofstream in(dir / "play.txt");
         for (int i = 1; i <= 9; ++i) tap(in, 100 + 20 * i, 0, skip_x, skip_y);  // eight pages, one spare
         tap(in, 400, 0, start_x, start_y);
-        // The truck drives itself; the jumps carry it over the steel crate it cannot climb.
-        for (int f = 640; f <= 1000; f += 40) tap(in, f, 1, jump_x, jump_y);
-        tap(in, 2100, 0, close_x, close_y);
-        tap(in, 2150, 0, close_x, close_y);  // a second press is ignored: one exit per screen
-        tap(in, 2400, 0, level2_x, level2_y);
+        // The truck drives itself; the jumps carry it over the steel crate it cannot climb. The
+        // race stops three times while the robot explains the first bonus boxes (no tap counts
+        // then), so the jumps go on until the finish.
+        for (int f = 640; f <= 3400; f += 40) tap(in, f, 1, jump_x, jump_y);
+        tap(in, 3700, 0, close_x, close_y);
+        tap(in, 3750, 0, close_x, close_y);  // a second press is ignored: one exit per screen
+        tap(in, 4000, 0, level2_x, level2_y);
     }
     auto at = [&](int frame, const char* name) {
         return " --dump " + std::to_string(frame) + ":" + (dir / (std::string(name) + ".json")).string();
     };
-    auto r = e2e::run_game("--headless --frames 2600 --input " + (dir / "play.txt").string() + " --screenshot 80:" +
-                               (dir / "comic.png").string() + " --screenshot 2380:" + (dir / "map.png").string() +
-                               " --screenshot 2050:" + (dir / "results.png").string() +
-                               at(80, "comic") + at(320, "garage") + at(2050, "results") + at(2380, "map") +
-                               at(2600, "level2"),
+    auto r = e2e::run_game("--headless --frames 4200 --input " + (dir / "play.txt").string() + " --screenshot 80:" +
+                               (dir / "comic.png").string() + " --screenshot 3980:" + (dir / "map.png").string() +
+                               " --screenshot 3650:" + (dir / "results.png").string() +
+                               at(80, "comic") + at(320, "garage") + at(3650, "results") + at(3980, "map") +
+                               at(4200, "level2"),
                            dir, env);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(e2e::model_errors(r.err), "");
