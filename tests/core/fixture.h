@@ -5,6 +5,7 @@
 #include "support/game_fixture.h"
 #include "support/temp_dir.h"
 #include "core/game_globals.h"
+#include "core/save_map.h"
 #include "app/game_setup.h"
 #include "runtime/data/files.h"
 #include "runtime/data/json.h"
@@ -93,6 +94,12 @@ struct CoreGame {
         for (const std::string& l : log)
             if (l.find(part) != std::string::npos) return true;
         return false;
+    }
+    // The save map as the file holds it now, read by a second game over the same folders.
+    rt::Value saved_on_disk() const {
+        CoreGame other(bundle, save);
+        load_setting(other.g());
+        return globals_of(other.g()).gameProgress;
     }
     // The events in analytics.jsonl, in order.
     std::vector<rt::Value> events() const {

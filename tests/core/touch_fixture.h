@@ -40,14 +40,12 @@ public:
     void on_key_release(int key) override { events.push_back("keyup " + std::to_string(key)); }
 };
 
-struct TouchGame {
+struct TouchGame : testing_support::ScriptedInput {
     testing_support::TestGame game;
     rt::RecordingRenderer* rec = nullptr;
     rt::Graphics* gfx = nullptr;
-    rt::Input* input = nullptr;
     mtPool* pool = nullptr;
     int box = -1;  // 100 x 100, opaque, origin at the top left
-    std::vector<rt::InputEvent> pending;
 
     explicit TouchGame(double fps = 30) {
         game.clock().set_simulated(true);
@@ -56,11 +54,8 @@ struct TouchGame {
         rec->set_application_surface_size(1280, 720);
         gfx = &rt::attach_graphics(game, std::move(r));
         gfx->view() = rt::View{0, 0, 1280, 720};
-        input = &game.attach(std::make_unique<rt::Input>(rt::InputDef{false}));
-        rt::AudioDef adef;
-        adef.bundle_dir = GAME_BUNDLE_DIR;
-        adef.open_device = false;
-        game.attach(std::make_unique<rt::Audio>(game, adef));
+        attach_input(game);
+        testing_support::attach_silent_audio(game);
         globals_of(game).gameProgress["effect_on"] = 1;
         globals_of(game).gameProgress["effect_gain"] = 1;
         globals_of(game).view_width = 1280;
@@ -100,31 +95,13 @@ struct TouchGame {
     }
 
     void queue(rt::InputEvent::Kind k, int dev, double x, double y, int key = 0) {
-        rt::InputEvent e;
-        e.kind = k;
-        e.device = dev;
-        e.x = x;
-        e.y = y;
-        e.key = key;
-        pending.push_back(e);
+        ScriptedInput::queue(k, x, y, key, dev);
     }
     TouchGame& down(int dev, double x, double y) { queue(rt::InputEvent::Kind::down, dev, x, y); return *this; }
     TouchGame& move(int dev, double x, double y) { queue(rt::InputEvent::Kind::move, dev, x, y); return *this; }
     TouchGame& up(int dev, double x, double y) { queue(rt::InputEvent::Kind::up, dev, x, y); return *this; }
     TouchGame& key(int k) { queue(rt::InputEvent::Kind::key, 0, 0, 0, k); return *this; }
     TouchGame& keyup(int k) { queue(rt::InputEvent::Kind::keyup, 0, 0, 0, k); return *this; }
-
-    // Applies the queued events at the start of the next frame and runs it.
-    void step(int frames = 1) {
-        rt::InputScript s;
-        for (rt::InputEvent e : pending) {
-            e.frame = game.current_frame();
-            s.events.push_back(e);
-        }
-        pending.clear();
-        input->set_script(std::move(s));
-        for (int i = 0; i < frames; ++i) game.step_frame();
-    }
 };
 
 inline std::vector<std::string> ev(std::initializer_list<const char*> l) { return {l.begin(), l.end()}; }

@@ -5,15 +5,9 @@
 
 #include "core/fixture.h"
 #include "core/game_globals.h"
-#include "core/save_map.h"
 #include "garage/frame_upgrade.h"
 #include "garage/main_draw_garage.h"
-#include "runtime/audio/audio.h"
 #include "runtime/data/files.h"
-#include "runtime/gfx/graphics.h"
-#include "runtime/gfx/recording_renderer.h"
-#include "runtime/gfx/sprites.h"
-#include "runtime/input/input.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +27,9 @@ struct GarageSetup {
     int level = 1;
 };
 
-struct GarageGame {
+struct GarageGame : testing_support::ScriptedInput {
     core_test::CoreGame core;
-    rt::Input* input = nullptr;
     rt::Audio* audio = nullptr;
-    std::vector<rt::InputEvent> pending;
 
     explicit GarageGame(const GarageSetup& setup = {})
         : core(GAME_BUNDLE_DIR, setup.save_dir.empty() ? core_test::temp_dir("garage") : setup.save_dir, setup.def) {
@@ -50,15 +42,9 @@ struct GarageGame {
             setup.save(save);
             files->save_map(save_file_name, save);
         }
-        auto r = std::make_unique<rt::RecordingRenderer>(&G.log());
-        r->sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
-        r->set_application_surface_size(1280, 720);
-        rt::attach_graphics(G, std::move(r));
-        input = &G.attach(std::make_unique<rt::Input>(rt::InputDef{false}));
-        rt::AudioDef adef;
-        adef.bundle_dir = GAME_BUNDLE_DIR;
-        adef.open_device = false;
-        audio = &G.attach(std::make_unique<rt::Audio>(G, adef));
+        testing_support::attach_bundle_renderer(G);
+        attach_input(G);
+        audio = &testing_support::attach_silent_audio(G);
         game_globals& g = glob();
         g.display_width = 1280;
         g.display_height = 720;
@@ -80,41 +66,12 @@ struct GarageGame {
         });
         return found;
     }
-    void step(int frames = 1) {
-        rt::InputScript s;
-        for (rt::InputEvent e : pending) {
-            e.frame = g().current_frame();
-            s.events.push_back(e);
-        }
-        pending.clear();
-        input->set_script(std::move(s));
-        for (int i = 0; i < frames; ++i) g().step_frame();
-    }
-    void queue(rt::InputEvent::Kind k, double x, double y, int device = 0) {
-        rt::InputEvent e;
-        e.kind = k;
-        e.device = device;
-        e.x = x;
-        e.y = y;
-        pending.push_back(e);
-    }
-    void tap(double x, double y) {
-        queue(rt::InputEvent::Kind::down, x, y);
-        step();
-        queue(rt::InputEvent::Kind::up, x, y);
-        step();
-    }
     // The upper and lower halves of a panel's touch box, as drawn.
     void tap_upper(frame_upgrade& p) { tap(p.draw_x, p.draw_y - 60); }
     void tap_lower(frame_upgrade& p) { tap(p.draw_x, p.draw_y + 70); }
     bool playing(const std::string& sound) { return audio->is_playing(audio->find(sound)); }
     bool logged(std::string_view part) const { return core.logged(part); }
-    // The save map as the file holds it now.
-    rt::Value saved_on_disk() {
-        core_test::CoreGame other(GAME_BUNDLE_DIR, core.save);
-        load_setting(other.g());
-        return globals_of(other.g()).gameProgress;
-    }
+    rt::Value saved_on_disk() const { return core.saved_on_disk(); }
 };
 
 }  // namespace garage_test
