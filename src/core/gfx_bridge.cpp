@@ -53,3 +53,14 @@ int sprite_named(rt::Game& game, std::string_view name) {
     rt::Renderer* r = renderer_of(game);
     return r ? r->sprites().find(name) : -1;
 }
+
+void draw_own_frame(rt::Instance& self) {
+    rt::Renderer* r = renderer_of(self.game());
+    if (!r) return;
+    rt::SpriteDraw d;
+    d.sprite = self.sprite_index;
+    d.x = self.x;
+    d.y = self.y;
+    d.angle = self.image_angle;
+    r->draw_sprite(d);
+}

@@ -6,6 +6,7 @@
 
 namespace rt {
 class Game;
+class Instance;
 class Renderer;
 }
 
@@ -19,5 +20,7 @@ bool screen_size(rt::Game& game, double& width, double& height);
 void fit_display(rt::Game& game, double display_w, double display_h, double surface_w,
                  double surface_h, double gui_w, double gui_h);
 void prefetch_texture_group(rt::Game& game, std::string_view group);
+// The instance's sprite, frame 0, where it stands and turned by its angle, unscaled.
+void draw_own_frame(rt::Instance& self);
 // Index of the named sprite, or -1 without a renderer.
 int sprite_named(rt::Game& game, std::string_view name);

@@ -14,6 +14,8 @@ namespace {
 
 constexpr double clean_up_every = 60;
 
+bool left_behind(rt::Instance& i) { return i.x + 300 < globals_of(i.game()).cam0_x - beam_remove_behind; }
+
 const std::vector<rt::PhysPoint>& outline(beam_shape s) {
     static const std::vector<rt::PhysPoint> up = {{-26, 4}, {270, 4}, {293, 24}, {293, 47}, {-10, 47}};
     static const std::vector<rt::PhysPoint> down = {{1, 0}, {323, 0}, {269, 45}, {-41, 45}, {-46, 33}};
@@ -95,6 +97,20 @@ void draw_rows(rt::Game& game, const rt::Value& list_draw) {
     }
 }
 
+void draw_beam(rt::Instance& beam, double& dist_to_car) {
+    dist_to_car = std::fabs(globals_of(beam.game()).car_pos_x - beam.x);
+    draw_own_frame(beam);
+}
+
+void clean_up_or_recheck(rt::Instance& piece, double& erase, bool gone, double every) {
+    if (gone) {
+        erase = 1;
+        piece.destroy();
+        return;
+    }
+    piece.set_timer(0, every);
+}
+
 // ---- bridge_part ----------------------------------------------------------------------------
 
 void bridge_part::declare_fields(rt::Fields<bridge_part>& f) {
@@ -163,27 +179,12 @@ void bridge_part::on_user_event(int n) {
 }
 
 void bridge_part::on_timer(int n) {
-    if (n != 0) return;
-    if (x + 300 < globals_of(game()).cam0_x - beam_remove_behind) {
-        erase = 1;
-        destroy();
-        return;
-    }
-    set_timer(0, clean_up_every);
+    if (n == 0) clean_up_or_recheck(*this, erase, left_behind(*this), clean_up_every);
 }
 
 void bridge_part::on_draw_end() {
-    rt::Game& G = game();
-    dist_to_car = std::fabs(globals_of(G).car_pos_x - x);
-    if (rt::Renderer* r = renderer_of(G)) {
-        rt::SpriteDraw d;
-        d.sprite = sprite_index;
-        d.x = x;
-        d.y = y;
-        d.angle = image_angle;
-        r->draw_sprite(d);
-    }
-    draw_rows(G, list_draw);
+    draw_beam(*this, dist_to_car);
+    draw_rows(game(), list_draw);
 }
 
 void bridge_part::on_room_end() {
@@ -211,13 +212,7 @@ void bridge_sensor::on_create() {
 }
 
 void bridge_sensor::on_timer(int n) {
-    if (n != 0) return;
-    if (x + 300 < globals_of(game()).cam0_x - beam_remove_behind) {
-        erase = 1;
-        destroy();
-        return;
-    }
-    set_timer(0, clean_up_every);
+    if (n == 0) clean_up_or_recheck(*this, erase, left_behind(*this), clean_up_every);
 }
 
 void bridge_sensor::on_room_end() { destroy(); }

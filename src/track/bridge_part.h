@@ -35,6 +35,12 @@ void set_balka(rt::Game& game, rt::Value& list_draw, double support_y, double ax
 void add_draw_row(rt::Value& list_draw, int sprite, double x, double y, double xs = 1, double ys = 1);
 void draw_rows(rt::Game& game, const rt::Value& list_draw);
 
+// A beam's or plank's own picture, after noting how far the car is from it.
+void draw_beam(rt::Instance& beam, double& dist_to_car);
+// The clean-up timer (timer 0) of the bridge pieces: one that is `gone` is marked erased and
+// removed, any other looks again in `every` frames.
+void clean_up_or_recheck(rt::Instance& piece, double& erase, bool gone, double every);
+
 class bridge_part : public rt::Instance {
     RT_OBJECT(bridge_part, rt::Instance)
 public:

@@ -104,27 +104,10 @@ void static_bridge_one_part::on_user_event(int n) {
 }
 
 void static_bridge_one_part::on_timer(int n) {
-    if (n != 0) return;
-    if (far_behind(*this)) {
-        erase = 1;
-        destroy();
-        return;
-    }
-    set_timer(0, check_every);
+    if (n == 0) clean_up_or_recheck(*this, erase, far_behind(*this), check_every);
 }
 
-void static_bridge_one_part::on_draw() {
-    rt::Game& G = game();
-    dist_to_car = std::fabs(globals_of(G).car_pos_x - x);
-    if (rt::Renderer* r = renderer_of(G)) {
-        rt::SpriteDraw d;
-        d.sprite = sprite_index;
-        d.x = x;
-        d.y = y;
-        d.angle = image_angle;
-        r->draw_sprite(d);
-    }
-}
+void static_bridge_one_part::on_draw() { draw_beam(*this, dist_to_car); }
 
 void static_bridge_one_part::on_draw_end() { draw_rows(game(), list_draw); }
 
@@ -204,13 +187,7 @@ void static_bridge_one_part_beam_support::init_object(const rt::Value& e) {
 }
 
 void static_bridge_one_part_beam_support::on_timer(int n) {
-    if (n != 0) return;
-    if (far_behind(*this)) {
-        erase = 1;
-        destroy();
-        return;
-    }
-    set_timer(0, check_every);
+    if (n == 0) clean_up_or_recheck(*this, erase, far_behind(*this), check_every);
 }
 
 void static_bridge_one_part_beam_support::on_draw_end() {
