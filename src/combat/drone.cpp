@@ -236,11 +236,6 @@ void drone::on_draw() {
     }
 }
 
-void drone::destroy_drone() {
-    destroying = 1;
-    destroy();
-}
-
 void drone::on_destroy() {
     rt::Game& G = game();
     if (erase < 0.5 && now_destroying_state < 0.5) {
@@ -265,5 +260,6 @@ bool drone::handles_collision_with(const rt::Instance& other) const {
 }
 
 void drone::on_collision(rt::Instance&, const rt::CollisionInfo&) {
-    if (destroying < 0.5) destroy_drone();
+    // The same kill as a shot's: it explodes and pays on its way out.
+    if (destroying < 0.5) destroy_drone(*this);
 }

@@ -45,8 +45,6 @@ public:
     bool handles_collision_with(const rt::Instance& other) const override;
     void on_collision(rt::Instance& other, const rt::CollisionInfo& contact) override;
 
-    // Sets `destroying` and destroys the drone.
-    void destroy_drone();
     // The damage one shot deals now: the truck's armour, the level's factor and the replay
     // relief as they stand at the moment of the shot.
     double shot_damage() const;

@@ -1,4 +1,5 @@
 #include "combat/drone.h"
+#include "combat/gun_targets.h"
 #include "../vehicle/truck_fixture.h"
 #include "runtime/physics/world.h"
 #include "vehicle/sheild_car.h"
@@ -99,7 +100,7 @@ TEST(Drone, FliesOffAfterTheWreckAndPaysNothingThen) {
     const double y0 = r.d->y;
     r.t.step(40);
     EXPECT_LT(r.d->y, y0 - 50);
-    r.d->destroy_drone();
+    destroy_drone(*r.d);
     EXPECT_TRUE(r.t.g().list_destroyed_object.as_list().empty());
 }
 
@@ -111,7 +112,7 @@ TEST(Drone, AKillPaysADroneButAnErasedDronePaysNothing) {
     for (const Case c : {Case{false, 1}, Case{true, 0}}) {
         DroneRace r;
         r.d->erase = c.erase;
-        r.d->destroy_drone();
+        destroy_drone(*r.d);
         game_globals& g = r.t.g();
         ASSERT_EQ(g.list_destroyed_object.as_list().size(), c.kills);
         ASSERT_EQ(g.list_destroyed_object_cost.as_list().size(), c.kills);

@@ -151,3 +151,19 @@ TEST(MachineGun, TheParameterMapSetsEveryKeyAndAddAmmoOnlyLogs) {
     EXPECT_EQ(gun->all_bullets, 130);
     EXPECT_NE(std::find_if(t.log.begin(), t.log.end(), [](const std::string& l) { return l.find("Not override! (add_ammo)") != std::string::npos; }), t.log.end());
 }
+
+TEST(MachineGun, ARoundIntoADroneKillsItAsACrashDoesPayingOneDrone) {
+    CombatGame t;
+    auto* gun = t.mount<machine_gun>(0, 0);
+    rt::Instance* d = t.game.create_by_name("drone", 500, 300);
+    ASSERT_NE(d, nullptr);
+    const rt::InstanceId id = d->id();
+    gun->delay_counter = -1;
+    t.hold(true);
+    t.step(3);
+    EXPECT_EQ(t.game.find(id), nullptr);
+    const rt::ValueList& kills = t.glob().list_destroyed_object.as_list();
+    ASSERT_EQ(kills.size(), 1u);
+    EXPECT_EQ(kills[0].text(), "spr_drone");
+    EXPECT_EQ(t.glob().list_destroyed_object_cost.as_list().size(), 1u);
+}

@@ -1,4 +1,5 @@
 #include "combat/drone.h"
+#include "combat/gun_targets.h"
 #include "combat/rocket_bullet.h"
 #include "combat/rocket_gun.h"
 #include "combat_fixture.h"
@@ -88,7 +89,7 @@ TEST(RocketGun, ARocketWhoseTargetIsGoneTakesTheNextAndStartsANewArc) {
     t.step(3);
     rocket_bullet* r = rockets(t.game).at(0);
     ASSERT_EQ(r->target_id, static_cast<double>(first->id()));
-    first->destroy_drone();
+    destroy_drone(*first);
     const double rx = r->x, ry = r->y;
     t.step();
     EXPECT_EQ(r->target_id, static_cast<double>(second->id()));
