@@ -350,3 +350,10 @@ void skeleton_animation_set_unique(rt::Instance& inst, std::string_view animatio
     rt::SkeletonSystem* sk = inst.game().service<rt::SkeletonSystem>();
     if (sk && sk->animation_get(inst) != animation) sk->animation_set(inst, animation);
 }
+
+int skeleton_named(rt::Game& game, std::string_view name) {
+    rt::SkeletonSystem* sk = game.service<rt::SkeletonSystem>();
+    if (!sk) return -1;
+    const int id = sk->find(name);
+    return id >= 0 ? id : sk->load(name, "skeletons/" + std::string(name) + ".json");
+}

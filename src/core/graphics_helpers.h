@@ -94,6 +94,9 @@ void surface_safe_delete(rt::Game& game, int surface);
 void sprite_safe_delete(rt::Game& game, int sprite);
 // Sets the skeletal animation only when it is not the current one (no restart).
 void skeleton_animation_set_unique(rt::Instance& inst, std::string_view animation);
+// The skeleton named `name`, read from the bundle's skeletons/NAME.json the first time it is
+// asked for; -1 without skeletons or when the file is unusable (logged once).
+int skeleton_named(rt::Game& game, std::string_view name);
 
 // Queues a run-time sprite for deletion at the end of the room.
 void load_res_add(rt::Game& game, int sprite);

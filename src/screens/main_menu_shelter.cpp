@@ -3,6 +3,7 @@
 #include "core/analytics.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/graphics_helpers.h"
 #include "core/money_draw.h"
 #include "core/rooms.h"
 #include "core/text_drawer.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr int helicopter_levels[] = {12, 16, 20, 22, 25, 29, 30, 33, 35, 37, 39, 40};
 constexpr int citizen_levels[] = {15, 17, 19, 21, 23, 26, 28, 31, 32, 34, 38};
-
-// Skeletons of the map's marks, loaded once per game.
-int mark_skeleton(rt::Game& G, const std::string& name) {
-    rt::SkeletonSystem* sk = G.service<rt::SkeletonSystem>();
-    if (!sk) return -1;
-    const int id = sk->find(name);
-    return id >= 0 ? id : sk->load(name, "skeletons/" + name + ".json");
-}
 
 // Entry i of a save list, appending `fill` until it exists.
 rt::Value& list_entry(rt::Value& list, std::size_t i, double fill) {
@@ -218,12 +211,12 @@ void main_menu_shelter::on_draw() {
     if (rt::SkeletonSystem* sk = G.service<rt::SkeletonSystem>()) {
         if (draw_helicopter > 0.5) {
             const rt::SkeletonDrawDef at{x + 230, y - 120 + 7 * std::sin(ms / 350), 0.28, 0.28, -20};
-            sk->draw_frame(mark_skeleton(G, "skel_menu_helicopter"), "action", "default", ms / 50, at);
-            sk->draw_frame(mark_skeleton(G, "skel_menu_helicopter_rocket"), "rocket_closed", "default", ms / 50, at);
+            sk->draw_frame(skeleton_named(G, "skel_menu_helicopter"), "action", "default", ms / 50, at);
+            sk->draw_frame(skeleton_named(G, "skel_menu_helicopter_rocket"), "rocket_closed", "default", ms / 50, at);
         }
         if (draw_human > 0.5) {
             const rt::SkeletonDrawDef at{x + 230, y, 0.5, 0.5, 0};
-            sk->draw_frame(mark_skeleton(G, desert_human_sprite), "idle", "default", ms / 20, at);
+            sk->draw_frame(skeleton_named(G, desert_human_sprite), "idle", "default", ms / 20, at);
         }
     }
     const int numbers = sprite_named(G, "spr_main_menu_numbers");

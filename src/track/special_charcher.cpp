@@ -5,8 +5,10 @@
 #include "core/castomize_decoration.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/graphics_helpers.h"
 #include "core/tween_manager.h"
 #include "core/view.h"
+#include "runtime/anim/skeletons.h"
 #include "runtime/device/clock.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
@@ -29,14 +31,22 @@ void special_charcher::declare_fields(rt::Fields<special_charcher>& f) {
 int special_charcher::kind() const { return static_cast<int>(std::clamp(std::round(type_charcher.num(0)), 0.0, 2.0)); }
 
 void special_charcher::on_create() {
-    image_speed = 0.15;
+    // The wave keeps the pace it has on the level map.
+    image_speed = 5.0 / 3;
     set_timer(1, 1);
 }
 
 void special_charcher::on_timer(int n) {
     if (n != 1) return;
     rt::Game& G = game();
-    sprite_index = sprite_named(G, "spr_character_desert_" + std::to_string(kind()));
+    // The same figure that waits by its shelter on the level map.
+    if (rt::SkeletonSystem* sk = G.service<rt::SkeletonSystem>()) {
+        const int id = skeleton_named(G, "spr_character_desert_" + std::to_string(kind()));
+        if (id >= 0) {
+            sk->bind(*this, id);
+            sk->animation_set(*this, "idle");
+        }
+    }
     // A sensor: the truck drives through it rather than into it.
     if (rt::PhysicsWorld* w = rt::physics_world(G)) {
         rt::FixtureDef f = rt::FixtureDef::box(45, 100);
@@ -52,18 +62,12 @@ void special_charcher::on_draw() {
     rt::Game& G = game();
     rt::Renderer* r = renderer_of(G);
     if (!r) return;
-    rt::SpriteDraw d;
-    d.sprite = sprite_index;
-    d.frame = image_index;
-    d.x = x;
-    d.y = y;
-    d.xscale = image_xscale;
-    d.yscale = image_yscale;
-    r->draw_sprite(d);
+    if (rt::SkeletonSystem* sk = G.service<rt::SkeletonSystem>(); sk && sk->skeleton_of(*this) >= 0) sk->draw(*this);
     if (show_tip_arrow < 0.5) return;
     const double t = G.clock().now_ms();
+    rt::SpriteDraw d;
     d.sprite = r->sprites().lookup("spr_tip_citizen");
-    d.frame = 0;
+    d.x = x;
     d.y = y - 190 - 20 * std::fabs(std::sin(t / 150));
     d.xscale = d.yscale = globals_of(G).gameProgress.get("debug_timer_enable").truthy() ? 4 : 0.6;
     r->draw_sprite(d);

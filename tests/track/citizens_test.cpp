@@ -3,6 +3,7 @@
 #include "track/race_room_fixture.h"
 
 #include "core/castomize_decoration.h"
+#include "core/graphics_helpers.h"
 #include "core/tween_manager.h"
 #include "track/charachers_collect.h"
 #include "track/special_charcher.h"
@@ -15,9 +16,12 @@ namespace {
 
 using namespace race_room_test;
 
+// Citizens on a flat road at y 440, of types 0, 1, 2, 0, ... in turn.
 std::string rescue_level(const std::vector<double>& xs) {
     std::string c;
-    for (double x : xs) c += (c.empty() ? "" : ", ") + std::string("[") + rt::Value::number_text(x) + ", 440, -20, 1]";
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        c += (c.empty() ? "" : ", ") + std::string("[") + rt::Value::number_text(xs[i]) + ", 440, -20, " +
+             std::to_string(i % 3) + "]";
     return R"({"roads": [[-2048, [[-2048, 440], [30000, 440]], 1, 10]], "finish": [[28000, 400, 50]], "charchers_city": [)" + c +
            "]}";
 }
@@ -30,6 +34,44 @@ struct Citizens : ::testing::Test, RaceRoomGame {
     }
     charachers_collect* panel() { return G().first<charachers_collect>(); }
 };
+
+TEST_F(Citizens, EachIsTheLevelMapsFigureOfItsTypeWavingOnTheRoadBelowItsArrow) {
+    with_skeletons = true;
+    race({5000, 5600, 6200});
+    rt::SkeletonSystem* sk = G().service<rt::SkeletonSystem>();
+    ASSERT_NE(sk, nullptr);
+    int seen = 0;
+    G().each<special_charcher>([&](special_charcher& c) {
+        SCOPED_TRACE(c.xstart);
+        ++seen;
+        const rt::SkeletonData* d = sk->data(sk->skeleton_of(c));
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->name, "spr_character_desert_" + std::to_string(c.kind()));
+        EXPECT_EQ(sk->animation_get(c), "idle");
+        // Feet on the road, a grown-up's height, the head clear of the arrow's tip at 190 px.
+        const rt::Bounds b = sk->bounds(c);
+        ASSERT_FALSE(b.empty);
+        EXPECT_NEAR(b.bottom, 440, 8);
+        EXPECT_GT(440 - b.top, 120);
+        EXPECT_LT(440 - b.top, 185);
+        EXPECT_LT(b.right - b.left, 120);
+    });
+    EXPECT_EQ(seen, 3);
+    // The map and the race share one loaded copy of each figure.
+    EXPECT_EQ(sk->find("spr_character_desert_0"), skeleton_named(G(), "spr_character_desert_0"));
+
+    // It waves: the pose moves from frame to frame, and each is drawn part by part.
+    special_charcher* c = G().first<special_charcher>();
+    const double before = sk->frame_get(*c);
+    c->x = glob().cam0_x + glob().cam0_width / 2;
+    const auto cmds = frame();
+    EXPECT_NE(sk->frame_get(*c), before);
+    const int page = sk->data(sk->skeleton_of(*c))->pages.at(0).sprite;
+    int parts = 0;
+    for (const rt::DrawCommand& cmd : cmds) parts += cmd.op == "sprite_part" && cmd.id == page;
+    EXPECT_EQ(parts, 6);
+    EXPECT_EQ(count_sprite(cmds, "spr_tip_citizen"), 3);
+}
 
 TEST_F(Citizens, ThePanelHasASlotForEachCitizenFromThreeToEight) {
     for (const auto& [n, slots] : {std::pair{1, 3}, std::pair{2, 3}, std::pair{8, 8}, std::pair{9, 8}}) {

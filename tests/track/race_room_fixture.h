@@ -5,6 +5,7 @@
 #include "core/fixture.h"
 #include "track/track_generation.h"
 
+#include "runtime/anim/skeletons.h"
 #include "runtime/data/files.h"
 #include "runtime/gfx/graphics.h"
 #include "runtime/gfx/recording_renderer.h"
@@ -40,6 +41,7 @@ struct RaceRoomGame {
     std::filesystem::path bundle = race_bundle();
     std::unique_ptr<core_test::CoreGame> cg;
     rt::RecordingRenderer* renderer = nullptr;
+    bool with_skeletons = false;  // skeletal figures animate and draw through the renderer
 
     void level(int n, const std::string& text) {
         core_test::write_file(bundle / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt"), text);
@@ -50,6 +52,7 @@ struct RaceRoomGame {
         auto r = std::make_unique<rt::RecordingRenderer>(&cg->g().log());
         renderer = r.get();
         rt::attach_graphics(cg->g(), std::move(r)).load_bundle(cg->g(), GAME_BUNDLE_DIR);
+        if (with_skeletons) cg->g().attach(std::make_unique<rt::SkeletonSystem>(cg->g())).set_renderer(renderer);
         rt::InputDef idef;
         idef.poll_sdl = false;
         cg->g().attach(std::make_unique<rt::Input>(idef));

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Draws the race overlays' and pickups' sprites into art/sprites/overlays/: the damage flash,
-the bonus badges and their icons, the parachute, the citizens and the rescue panel, the
-floating balloons and the money pickup. Run it again after changing it and commit the output.
+the bonus badges and their icons, the parachute, the rescue panel, the floating balloons and
+the money pickup (the citizens are the level map's skeletons). Run it again after changing it
+and commit the output.
 
     python3 tools/artgen/make_overlay_sprites.py
 """
 import json
-import math
 import os
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "overlays")
@@ -22,7 +22,6 @@ SKY, SKY_SH, SKY_HI = "#5EC8F2", "#3FA3D9", "#A8E6FF"
 PINK, PINK_SH, PINK_HI = "#F26BB5", "#B8408A", "#FFB3DD"
 METAL, METAL_SH, METAL_HI = "#9AA3AE", "#5E6670", "#D7DDE3"
 SKIN, SKIN_SH = "#F2C29B", "#C98E66"
-EARTH, EARTH_SH = "#B9773C", "#7A4A22"
 
 
 def svg(w, h, body):
@@ -106,36 +105,6 @@ def parachute(i):
     return strings + body
 
 
-# ---- citizens ------------------------------------------------------------------------------
-
-SHIRTS = [(SKY, SKY_SH), (GO, GO_SH), (ACT, ACT_SH)]
-
-
-def citizen(kind, frame):
-    # Bottom middle (60, 216) stands on the road; the arms wave in four frames.
-    shirt, shirt_sh = SHIRTS[kind]
-    s = f'stroke="{INK}" stroke-width="4" stroke-linejoin="round" stroke-linecap="round"'
-    wave = [-50, -70, -90, -70][frame]
-    a = math.radians(wave)
-    hx, hy = 60 + 38 * math.cos(a), 92 + 38 * math.sin(a)
-    hair = [EARTH_SH, "#34303B", GOLD_SH][kind]
-    skirt = kind == 1
-    legs = (f'<path d="M50,150 L46,212 M70,150 L74,212" {s} fill="none"/>'
-            f'<path d="M40,212 L54,212 M66,212 L80,212" stroke="{INK}" stroke-width="8" stroke-linecap="round"/>')
-    body = (f'<rect x="38" y="84" width="44" height="70" rx="14" fill="{shirt}" {s}/>'
-            f'<rect x="38" y="132" width="44" height="22" rx="6" fill="{shirt_sh}" {s}/>')
-    if skirt:
-        body += f'<path d="M36,132 L84,132 L92,166 L28,166 Z" fill="{shirt_sh}" {s}/>'
-    arms = (f'<path d="M44,96 L26,138" {s} fill="none"/>'
-            f'<path d="M76,96 L{hx + 20:.1f},{hy:.1f}" {s} fill="none"/>'
-            f'<circle cx="{hx + 20:.1f}" cy="{hy:.1f}" r="7" fill="{SKIN}" {s}/>')
-    head = (f'<circle cx="60" cy="58" r="24" fill="{SKIN}" {s}/>'
-            f'<path d="M36,54 Q40,30 60,32 Q82,32 84,54 Q72,42 60,44 Q46,44 36,54 Z" fill="{hair}" {s}/>'
-            f'<circle cx="52" cy="60" r="3" fill="{INK}"/><circle cx="68" cy="60" r="3" fill="{INK}"/>'
-            f'<ellipse cx="60" cy="72" rx="6" ry="{4 + frame % 2 * 2}" fill="{INK}"/>')
-    return legs + body + arms + head
-
-
 # ---- the rescue panel ---------------------------------------------------------------------
 
 PANEL_W = [192, 238, 304, 320, 378, 426]  # frames 0 to 5: 3 to 8 slots
@@ -157,9 +126,6 @@ def main():
     write("spr_circle_bonus", 96 * 4, 96, frames(4, 96, badge), {"group": "Default", "frames": 4, "origin": "center", "mask": "ellipse"})
     write("spr_timer_active", 64 * 4, 64, frames(4, 64, icon), {"group": "UI", "frames": 4, "origin": "center"})
     write("spr_parachute", 160 * 4, 120, frames(4, 160, parachute), {"group": "Default", "frames": 4, "origin": [80, 118]})
-    for k in range(3):
-        write(f"spr_character_desert_{k}", 120 * 4, 220, frames(4, 120, lambda f, k=k: citizen(k, f)),
-              {"group": "Default", "frames": 4, "origin": [60, 216]})
     wmax = max(PANEL_W)
     write("spr_cityzen_frame", wmax * 6, 64,
           "\n".join(f'<g transform="translate({i * wmax} 0)">{panel_frame(i, PANEL_W[i])}</g>' for i in range(6)),
