@@ -49,3 +49,24 @@ TEST(ScreensDrawn, NoScreenAPlayerReachesShowsThePlaceholder) {
         }
     }
 }
+
+TEST(ScreensDrawn, TheMapsGroundShowsNoLineWhereOneHillOverlapsTheNext) {
+    const fs::path dir = testing_support::new_temp_folder("map_ground");
+    const fs::path png = dir / "map.png";
+    const auto r = e2e::run_game("--headless --size 1280x720 --room 1 --save " + (dir / "save").string() +
+                                     " --frames 61 --screenshot 60:" + png.string(),
+                                 dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    rt::Image img;
+    ASSERT_EQ(rt::load_png(png.string(), img), "");
+    // The view opens on the first shelter with a hill's edge inside it. Below the grass and
+    // above the front props the ground is earth and pebbles: the grass's light edge colour
+    // there is a hill's edge drawn down its side.
+    int light = 0;
+    for (int y = 600; y < 640; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const std::uint8_t* p = img.at(x, y);
+            light += std::abs(p[0] - 0xA5) <= 2 && std::abs(p[1] - 0xE0) <= 2 && std::abs(p[2] - 0x6A) <= 2;
+        }
+    EXPECT_EQ(light, 0);
+}

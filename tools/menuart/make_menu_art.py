@@ -138,7 +138,10 @@ def hill(seed, w, h):
         (x0, y0), (x1, y1) = top[i - 1], top[i]
         d += f"Q{(x0 + x1) / 2:.0f} {min(y0, y1) - 18:.0f} {x1:.0f} {y1:.0f} "
     d += f"L{w} {h} Z"
-    grass = f'<path d="{d}" fill="{GRASS}" {stroke()}/>'
+    # Every outline and light edge runs along the top only: drawn down the sides it would stand
+    # as a line where the next hill overlaps this one.
+    top_line = d[d.index(" L0 ") + 4:d.rindex(" L")].strip()
+    grass = f'<path d="{d}" fill="{GRASS}"/><path d="M0 {top_line}" fill="none" {stroke()}/>'
     earth_d = d.replace("M0", "M0", 1)
     earth = (f'<clipPath id="c{seed}"><path d="{d}"/></clipPath>'
              f'<g clip-path="url(#c{seed})"><rect x="0" y="90" width="{w}" height="{h}" fill="{EARTH}"/>'
@@ -147,10 +150,9 @@ def hill(seed, w, h):
         sx, sy = rnd.randint(10, w - 10), rnd.randint(110, h - 20)
         earth += f'<ellipse cx="{sx}" cy="{sy}" rx="{rnd.randint(8, 16)}" ry="{rnd.randint(5, 9)}" fill="{EARTH_HI}" {stroke(2)}/>'
     earth += "</g>"
-    hi = f'<path d="{d}" fill="none" stroke="{GRASS_HI}" stroke-width="6" transform="translate(0 6)" clip-path="url(#c{seed})"/>'
     band = (f'<g clip-path="url(#c{seed})"><path d="{d}" fill="{GRASS_SH}" transform="translate(0 70)"/></g>')
-    # The outline runs along the top only, so that neighbouring hills show no seam.
-    top_line = d[d.index(" L0 ") + 4:d.rindex(" L")].strip()
+    hi = (f'<path d="M0 {top_line}" fill="none" stroke="{GRASS_HI}" stroke-width="6" transform="translate(0 6)" '
+          f'clip-path="url(#c{seed})"/>')
     return grass + band + earth + hi + f'<path d="M0 {top_line}" fill="none" {stroke()}/>'
 
 
