@@ -218,22 +218,7 @@ void drone::on_draw() {
     fl.alpha = std::max(flash_alpha, 0.0);
     if (flash_alpha > 0) r->draw_sprite(fl);
     flash_alpha -= flash_alpha_decrease;
-    const int track = sprite_named(G, "spr_machinegun_track");
-    for (std::size_t k = lines_list.size(); k-- > 0;) {
-        tracer& tr = lines_list[k];
-        const double p = tr.life / 5;
-        rt::SpriteDraw d;
-        d.sprite = track;
-        d.x = tr.x;
-        d.y = tr.y;
-        d.xscale = tr.length / 40;
-        d.yscale = 0.5 * p;
-        d.angle = tr.direction;
-        d.alpha = 0.6 * p;
-        r->draw_sprite(d);
-        if (p <= 0) lines_list.erase(lines_list.begin() + static_cast<std::ptrdiff_t>(k));
-        else tr.life -= 1;
-    }
+    draw_bullet_traces(G, lines_list);
 }
 
 void drone::on_destroy() {

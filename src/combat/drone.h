@@ -3,6 +3,7 @@
 // any hard contact, brings it down with an explosion and a kill reward.
 #pragma once
 
+#include "combat/combat_effects.h"
 #include "core/sound_manager.h"
 #include "runtime/kernel/game.h"
 #include "runtime/physics/fixture_def.h"
@@ -27,10 +28,7 @@ public:
     double destroying = 0, erase = 0, now_destroying_state = 0;
     double draw_angle = 0;
     double shots = 0;  // shots fired, for tests and the dump
-    struct tracer {
-        double life, x, y, length, direction;
-    };
-    std::vector<tracer> lines_list;
+    std::vector<bullet_trace> lines_list;
     audio_object_emitter emitter;
 
     static void declare_fields(rt::Fields<drone>& f);

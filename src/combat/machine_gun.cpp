@@ -205,24 +205,4 @@ void machine_gun::on_draw() {
     if (flash) flash_sprite("spr_machine_gun_flash", 0.3);
 }
 
-void machine_gun::on_draw_end() {
-    rt::Renderer* r = renderer_of(game());
-    const int track = r ? sprite_named(game(), "spr_machinegun_track") : -1;
-    for (std::size_t k = lines_list.size(); k-- > 0;) {
-        trace& t = lines_list[k];
-        const double p = t.life / 5;
-        if (r) {
-            rt::SpriteDraw d;
-            d.sprite = track;
-            d.x = t.x;
-            d.y = t.y;
-            d.xscale = t.length / 40;
-            d.yscale = 0.5 * p;
-            d.angle = t.direction;
-            d.alpha = 0.6 * p;
-            r->draw_sprite(d);
-        }
-        if (p <= 0) lines_list.erase(lines_list.begin() + static_cast<std::ptrdiff_t>(k));
-        else t.life -= 1;
-    }
-}
+void machine_gun::on_draw_end() { draw_bullet_traces(game(), lines_list); }

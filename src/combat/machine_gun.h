@@ -3,6 +3,7 @@
 // round from the reserve whenever the gun rests.
 #pragma once
 
+#include "combat/combat_effects.h"
 #include "combat/gun_parent.h"
 
 #include <vector>
@@ -23,10 +24,7 @@ public:
     double gun_angle = 0, angle_to_enemy = 0;
     double draw_x_gun = 0, draw_y_gun = 0;
     double muzzle_x = 0, muzzle_y = 0;  // gun_muzzle_xy_p
-    struct trace {
-        double life, x, y, length, direction;
-    };
-    std::vector<trace> lines_list;
+    std::vector<bullet_trace> lines_list;
 
     static void declare_fields(rt::Fields<machine_gun>& f);
 
