@@ -570,12 +570,31 @@ unsigned GlRenderer::bind_texture(int texture) {
         if (g.page_tex.size() <= static_cast<std::size_t>(texture)) g.page_tex.resize(static_cast<std::size_t>(texture) + 1, 0);
         GLuint& t = g.page_tex[static_cast<std::size_t>(texture)];
         if (!t) {
-            sprites_.load_page_image(texture);
-            TexturePage& p = sprites_.page(texture);
             glGenTextures(1, &t);
             glBindTexture(GL_TEXTURE_2D, t);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.image.width, p.image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         p.image.pixels.data());
+            TexturePage& p = sprites_.page(texture);
+            // A page file goes up band by band as it is decoded: the driver's copy is the only
+            // whole one. A page that cannot be read is uploaded whole as what stands in for it.
+            int w = 0;
+            const bool streamed =
+                p.image.empty() && !p.file.empty() &&
+                sprites_
+                    .stream_page_image(
+                        texture,
+                        [&](int width, int height) {
+                            w = width;
+                            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                                         nullptr);
+                        },
+                        [&](int y, int rows, const std::uint8_t* rgba) {
+                            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                        })
+                    .empty();
+            if (!streamed) {
+                sprites_.load_page_image(texture);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.image.width, p.image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             p.image.pixels.data());
+            }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             // The pixels live on the GPU now; page files can be read again if needed.

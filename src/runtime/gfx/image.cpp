@@ -1,9 +1,12 @@
 #include "runtime/gfx/image.h"
 
+#include <png.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 namespace rt {
@@ -28,6 +31,78 @@ std::string load_png(const std::string& path, Image& out) {
     out.height = h;
     out.pixels.assign(data, data + static_cast<std::size_t>(w) * h * 4);
     stbi_image_free(data);
+    return {};
+}
+
+namespace {
+
+struct PngFailure {
+    std::jmp_buf jump;
+    char text[200] = {};
+};
+
+[[noreturn]] void png_failed(png_structp png, png_const_charp message) {
+    auto* f = static_cast<PngFailure*>(png_get_error_ptr(png));
+    std::snprintf(f->text, sizeof f->text, "%s", message);
+    std::longjmp(f->jump, 1);
+}
+
+void png_warned(png_structp, png_const_charp) {}
+
+}  // namespace
+
+std::string read_png_bands(const std::string& path, int band_rows, const std::function<void(int w, int h)>& size,
+                           const std::function<void(int y, int rows, const std::uint8_t* rgba)>& band) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return "cannot read image " + path + ": cannot open file";
+    PngFailure failure;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &failure, png_failed, png_warned);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        std::fclose(file);
+        return "cannot read image " + path + ": out of memory";
+    }
+    // Everything with a destructor lives before the jump point: a failure inside libpng comes
+    // back here past no C++ frame.
+    std::vector<std::uint8_t> pixels;
+    std::vector<png_bytep> rows;
+    if (setjmp(failure.jump)) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return "cannot read image " + path + ": " + failure.text;
+    }
+    png_init_io(png, file);
+    png_set_user_limits(png, 16384, 16384);
+    png_read_info(png, info);
+    const int type = png_get_color_type(png, info);
+    png_set_expand(png);  // palette and low-depth gray to 8 bits, tRNS to alpha
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    if (!(type & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int w = static_cast<int>(png_get_image_width(png, info));
+    const int h = static_cast<int>(png_get_image_height(png, info));
+    const std::size_t stride = static_cast<std::size_t>(w) * 4;
+    if (png_get_rowbytes(png, info) != stride) png_error(png, "unexpected pixel layout");
+    size(w, h);
+    const int n = passes > 1 ? h : std::clamp(band_rows, 1, h);
+    pixels.resize(stride * static_cast<std::size_t>(n));
+    rows.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) rows[static_cast<std::size_t>(i)] = pixels.data() + stride * static_cast<std::size_t>(i);
+    if (passes > 1) {
+        png_read_image(png, rows.data());
+        band(0, h, pixels.data());
+    } else {
+        for (int y = 0; y < h; y += n) {
+            const int k = std::min(n, h - y);
+            png_read_rows(png, rows.data(), nullptr, static_cast<png_uint_32>(k));
+            band(y, k, pixels.data());
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
     return {};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,12 @@ struct Image {
 // PNG files. Errors come back as text (empty on success).
 std::string load_png(const std::string& path, Image& out);
 std::string save_png(const std::string& path, const Image& image);
+
+// Reads a PNG band by band, so that no decoded copy of the whole picture is needed: `size` gets
+// the width and height before any pixels, then `band` gets each run of up to `band_rows` rows
+// (RGBA, top row first) in order. Converts like load_png does. An interlaced file is decoded
+// whole and given as one band. Errors come back as text; bands already given stay given.
+std::string read_png_bands(const std::string& path, int band_rows, const std::function<void(int w, int h)>& size,
+                           const std::function<void(int y, int rows, const std::uint8_t* rgba)>& band);
 
 }  // namespace rt

@@ -259,6 +259,59 @@ std::string Sprites::load_page_image(int p) {
     return {};
 }
 
+std::string Sprites::stream_page_image(int p, const std::function<void(int w, int h)>& size,
+                                       const std::function<void(int y, int rows, const std::uint8_t* rgba)>& band) {
+    if (p < 0 || p >= page_count()) return "no such texture page";
+    TexturePage& page = pages_[static_cast<std::size_t>(p)];
+    if (!page.image.empty() || page.file.empty()) return "texture page " + std::to_string(p) + " has no file to read";
+    // A frame is opaque from the row after its lowest see-through pixel: the same row the
+    // column scan of measure_opaque_rows finds, but seen one band at a time.
+    struct Seen {
+        SpriteFrame* frame;
+        int last = -1;  // lowest row of the frame with a see-through pixel
+    };
+    std::vector<Seen> seen;
+    std::vector<SpriteFrame*> outside;
+    int width = 0;
+    const std::string err = read_png_bands(
+        dir_ + "/" + page.file, 64,
+        [&](int w, int h) {
+            width = w;
+            if (w != page.width || h != page.height) {
+                if (log_) log_->once("pagesize:" + page.file, Log::Level::warning,
+                                     "texture page " + page.file + " is not the size the manifest gives");
+                page.width = w;
+                page.height = h;
+            }
+            for (Sprite& s : sprites_)
+                for (SpriteFrame& f : s.frames) {
+                    if (f.page != p) continue;
+                    if (f.w <= 0 || f.h <= 0 || f.x < 0 || f.y < 0 || f.x + f.w > w || f.y + f.h > h)
+                        outside.push_back(&f);
+                    else
+                        seen.push_back({&f});
+                }
+            size(w, h);
+        },
+        [&](int y, int rows, const std::uint8_t* rgba) {
+            for (Seen& s : seen) {
+                const SpriteFrame& f = *s.frame;
+                const int top = std::max(f.y, y), bottom = std::min(f.y + f.h, y + rows);
+                for (int r = bottom - 1; r >= top && r - f.y > s.last; --r) {
+                    const std::uint8_t* px = rgba + (static_cast<std::size_t>(r - y) * width + f.x) * 4;
+                    bool clear = false;
+                    for (int x = 0; x < f.w && !clear; ++x) clear = px[x * 4 + 3] != 255;
+                    if (clear) s.last = r - f.y;
+                }
+            }
+            band(y, rows, rgba);
+        });
+    if (!err.empty()) return err;  // load_page_image says what is wrong if it fails too
+    for (SpriteFrame* f : outside) f->opaque_top = f->h;
+    for (const Seen& s : seen) s.frame->opaque_top = s.last + 1;
+    return {};
+}
+
 void Sprites::measure_opaque_rows(int p) {
     const Image& img = pages_[static_cast<std::size_t>(p)].image;
     for (Sprite& s : sprites_)

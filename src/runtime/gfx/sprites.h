@@ -102,6 +102,12 @@ public:
     TexturePage& page(int p) { return pages_[static_cast<std::size_t>(p)]; }
     // Loads a page's file into page(p).image (when it has a file and no pixels yet).
     std::string load_page_image(int p);
+    // For a backend that uploads as it reads: gives a page's file band by band (`size` first),
+    // so that no decoded copy of the whole page lives at once, and measures the frames' opaque
+    // rows on the way. Only for a page with a file and no pixels in memory. On an error the
+    // bands stop and the text comes back; load_page_image then gives what to show instead.
+    std::string stream_page_image(int p, const std::function<void(int w, int h)>& size,
+                                  const std::function<void(int y, int rows, const std::uint8_t* rgba)>& band);
     std::vector<int> pages_of_group(std::string_view group) const;
     // The page that holds the placeholder checker board.
     int placeholder_page();

@@ -493,3 +493,51 @@ TEST(GlScene, AShownWindowGetsTheSamePictureWithoutADisplayCopy) {
 }
 
 }  // namespace
+
+// Pages go up band by band as they are decoded: a tall frame drawn 1:1 shows every pixel of
+// its page in place, and a page whose file is broken still shows as the stand-in magenta.
+TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
+    Scene s(320, 240);
+    ASSERT_TRUE(s.gl);
+    const auto dir = gfxtest::temp_dir("band_upload");
+    rt::Image page(40, 220);
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            std::uint8_t* p = page.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 6);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = static_cast<std::uint8_t>((x * 13) ^ y);
+            p[3] = 255;
+        }
+    ASSERT_EQ(rt::save_png((dir / "pages/A_0.png").string(), page), "");
+    gfxtest::write_file(dir / "pages/B_0.png", "no picture here");
+    gfxtest::write_file(dir / "manifest.json", R"({"version":1,
+ "pages":[{"file":"pages/A_0.png","group":"A","width":40,"height":220},
+          {"file":"pages/B_0.png","group":"B","width":8,"height":8}],
+ "sprites":[
+  {"name":"spr_tall","width":40,"height":220,"xorigin":0,"yorigin":0,"group":"A","mask":"rectangle",
+   "bbox":[0,0,39,219],"frames":[{"page":0,"x":0,"y":0,"w":40,"h":220,"xoff":0,"yoff":0,"mask":-1}]},
+  {"name":"spr_broken","width":8,"height":8,"xorigin":0,"yorigin":0,"group":"B","mask":"rectangle",
+   "bbox":[0,0,7,7],"frames":[{"page":1,"x":0,"y":0,"w":8,"h":8,"xoff":0,"yoff":0,"mask":-1}]}]})");
+    ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
+    s.d->world = [&](rt::Graphics& g) {
+        g.renderer().clear(0xFFFFFF, 1);
+        g.renderer().draw_sprite({.sprite = g.sprite("spr_tall"), .x = 10, .y = 10});
+        g.renderer().draw_sprite({.sprite = g.sprite("spr_broken"), .x = 100, .y = 10});
+    };
+    const std::string shot = (dir / "shot.png").string();
+    s.gfx->screenshots.push_back({1, shot});
+    s.game.step_frame();
+    ASSERT_EQ(s.gfx->screenshot_errors(), 0);
+    rt::Image img;
+    ASSERT_EQ(rt::load_png(shot, img), "");
+    int wrong = 0;
+    for (int y = 0; y < page.height; ++y)
+        for (int x = 0; x < page.width; ++x) {
+            const std::uint8_t* p = page.at(x, y);
+            wrong += rgb(img, 10 + x, 10 + y) != ((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2]);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(rgb(img, 104, 14), 0xFF00FFu);
+    EXPECT_TRUE(s.gfx->sprites().page(0).image.empty());  // the driver holds the only copy
+}

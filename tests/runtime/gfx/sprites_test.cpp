@@ -3,6 +3,11 @@
 #include "runtime/kernel/log.h"
 
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -188,4 +193,121 @@ TEST(Sprites, FramesKnowTheRowTheyAreOpaqueFromOnceTheirPageIsRead) {
     // Whole squares from their top; the lower-left half only in its last row.
     for (const want& w : {want{red, 0, 0}, want{two, 1, 0}, want{tri, 0, 15}})
         EXPECT_EQ(s.frame(w.sprite, w.frame)->opaque_top, w.opaque_top) << w.sprite;
+}
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours, with alpha varying too.
+rt::Image pattern(int w, int h) {
+    rt::Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 7 + y);
+            p[1] = static_cast<std::uint8_t>(y * 3);
+            p[2] = static_cast<std::uint8_t>(x ^ y);
+            p[3] = static_cast<std::uint8_t>((x + y) % 5 == 0 ? 0 : 255);
+        }
+    return img;
+}
+
+}  // namespace
+
+// Band by band, every kind of PNG the stb writer makes comes out as the whole read gives it.
+TEST(Image, ReadInBandsGivesTheWholeReadsPixelsInOrder) {
+    const auto dir = gfxtest::temp_dir("bands");
+    const rt::Image src = pattern(37, 150);
+    for (int comp = 1; comp <= 4; ++comp) {
+        std::vector<std::uint8_t> packed;
+        for (std::size_t i = 0; i < src.pixels.size(); i += 4)
+            for (int c = 0; c < comp; ++c) packed.push_back(src.pixels[i + static_cast<std::size_t>(comp < 3 && c == 1 ? 3 : c)]);
+        const std::string file = (dir / ("c" + std::to_string(comp) + ".png")).string();
+        ASSERT_TRUE(stbi_write_png(file.c_str(), src.width, src.height, comp, packed.data(), src.width * comp));
+        rt::Image whole;
+        ASSERT_EQ(rt::load_png(file, whole), "");
+        for (int band_rows : {1, 64, 1000}) {
+            rt::Image got;
+            int next = 0;
+            const std::string err = rt::read_png_bands(
+                file, band_rows, [&](int w, int h) { got = rt::Image(w, h); },
+                [&](int y, int rows, const std::uint8_t* rgba) {
+                    EXPECT_EQ(y, next);
+                    EXPECT_LE(rows, band_rows);
+                    std::copy(rgba, rgba + static_cast<std::size_t>(rows) * got.width * 4, got.at(0, y));
+                    next = y + rows;
+                });
+            ASSERT_EQ(err, "") << comp;
+            EXPECT_EQ(next, whole.height);
+            EXPECT_EQ(got.pixels, whole.pixels) << comp << " channels, bands of " << band_rows;
+        }
+    }
+    // A file cut short stops with an error after the bands it had; a non-PNG gives none.
+    const std::string cut = (dir / "cut.png").string(), junk = (dir / "junk.png").string();
+    {
+        std::ifstream in(dir / "c4.png", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        gfxtest::write_file(cut, bytes.substr(0, bytes.size() / 2));
+        gfxtest::write_file(junk, "not a picture");
+    }
+    for (const std::string& bad : {cut, junk, (dir / "missing.png").string()}) {
+        int rows_seen = 0;
+        const std::string err = rt::read_png_bands(bad, 16, [](int, int) {}, [&](int, int rows, const std::uint8_t*) {
+            rows_seen += rows;
+        });
+        EXPECT_NE(err.find("cannot read image"), std::string::npos) << bad;
+        EXPECT_LT(rows_seen, src.height) << bad;
+    }
+}
+
+// A page read in bands for upload measures the same opaque rows as a whole read, with frames
+// that cross band edges, see-through pixels on either side of an edge, and a frame off the page.
+TEST(Sprites, APageReadInBandsMeasuresTheOpaqueRowsAWholeReadDoes) {
+    const auto dir = gfxtest::temp_dir("band_page");
+    rt::Image page(32, 300);
+    for (std::size_t i = 0; i < page.pixels.size(); ++i) page.pixels[i] = 255;
+    page.at(3, 63)[3] = 0;    // last row of the first band
+    page.at(20, 64)[3] = 10;  // first row of the second
+    page.at(9, 130)[3] = 0;
+    page.at(2, 0)[3] = 0;     // a frame's top row
+    ASSERT_EQ(rt::save_png((dir / "pages/P_0.png").string(), page), "");
+    struct frame {
+        int x, y, w, h;
+    };
+    const frame frames[] = {{0, 40, 16, 40}, {16, 40, 16, 40}, {0, 100, 32, 100}, {0, 200, 32, 90},
+                            {0, 0, 8, 8}, {0, 290, 8, 20}};
+    std::string list;
+    for (const frame& f : frames)
+        list += std::string(list.empty() ? "" : ",") + R"({"page":0,"x":)" + std::to_string(f.x) + R"(,"y":)" +
+                std::to_string(f.y) + R"(,"w":)" + std::to_string(f.w) + R"(,"h":)" + std::to_string(f.h) +
+                R"(,"xoff":0,"yoff":0,"mask":-1})";
+    gfxtest::write_file(dir / "manifest.json", R"({"version":1,
+ "pages":[{"file":"pages/P_0.png","group":"P","width":32,"height":300}],
+ "sprites":[{"name":"spr_f","width":32,"height":100,"xorigin":0,"yorigin":0,"group":"P","mask":"rectangle",
+   "bbox":[0,0,31,99],"frames":[)" + list + "]}]}");
+    rt::Sprites whole, banded;
+    ASSERT_EQ(whole.load_manifest(dir.string()), "");
+    ASSERT_EQ(banded.load_manifest(dir.string()), "");
+    ASSERT_EQ(whole.load_page_image(0), "");
+    rt::Image got;
+    ASSERT_EQ(banded.stream_page_image(
+                  0, [&](int w, int h) { got = rt::Image(w, h); },
+                  [&](int y, int rows, const std::uint8_t* rgba) {
+                      std::copy(rgba, rgba + static_cast<std::size_t>(rows) * got.width * 4, got.at(0, y));
+                  }),
+              "");
+    EXPECT_EQ(got.pixels, whole.page(0).image.pixels);
+    EXPECT_TRUE(banded.page(0).image.empty());  // the caller held the only copy
+    const int sp = whole.find("spr_f");
+    const int want[] = {24, 25, 31, 0, 1, 20};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(whole.frame(sp, i)->opaque_top, want[i]) << i;
+        EXPECT_EQ(banded.frame(sp, i)->opaque_top, want[i]) << i;
+    }
+    // Not for pages already in memory, nor for a file that cannot be read.
+    EXPECT_NE(whole.stream_page_image(0, [](int, int) {}, [](int, int, const std::uint8_t*) {}), "");
+    gfxtest::write_file(dir / "pages/P_0.png", "broken");
+    rt::Sprites broken;
+    ASSERT_EQ(broken.load_manifest(dir.string()), "");
+    EXPECT_NE(broken.stream_page_image(0, [](int, int) {}, [](int, int, const std::uint8_t*) {}), "");
+    EXPECT_EQ(broken.frame(broken.find("spr_f"), 0)->opaque_top, -1);
 }

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Where a level-1 race's memory goes: runs each given build's race in a 1280 x 720 window under
+# one Xvfb (as peer_race.sh does), builds alternating, and prints the peak resident memory
+# (the kernel's high-water mark) with the resident memory of the mappings at the sampled peak:
+# the heap (on a software rasteriser the textures live there), anonymous maps, the driver's
+# libraries and the rest. The first build is the baseline; the others get ratios against it.
+#   bench/mem_race.sh [--runs N] [--frames N] GAME [GAME...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+runs=3
+frames=600
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --runs) runs=$2; shift 2 ;;
+    --frames) frames=$2; shift 2 ;;
+    --*) echo "usage: $0 [--runs N] [--frames N] GAME [GAME...]" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
+[ $# -ge 1 ] || { echo "usage: $0 [--runs N] [--frames N] GAME [GAME...]" >&2; exit 2; }
+command -v Xvfb >/dev/null || { echo "mem_race: needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "mem_race: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(cat "$work/display") SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+printf '30 down 0 180 705\n32 up 0 180 705\n' >"$work/tap.txt"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+python3 - "$work" "$runs" "$frames" "$@" <<'PY'
+import collections, os, statistics, subprocess, sys, time
+work, runs, frames, games = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+
+def rss_by_mapping(pid):
+    out, name = collections.Counter(), None
+    with open(f"/proc/{pid}/smaps") as f:
+        for line in f:
+            parts = line.split()
+            if not parts[0].endswith(":"):
+                name = parts[5] if len(parts) > 5 else "[anon]"
+            elif parts[0] == "Rss:":
+                out[name] += int(parts[1])
+    return out
+
+def kind(name):
+    base = os.path.basename(name)
+    if name in ("[heap]", "[anon]"): return name
+    if base.startswith("libLLVM"): return "libLLVM"
+    if base.startswith("swrast_dri") or "/dri/" in name: return "driver"
+    return "other"
+
+def run(game):
+    save = f"{work}/save"
+    subprocess.run(["rm", "-rf", save]); os.makedirs(save)
+    p = subprocess.Popen([game, "--room", "0", "--level", "1", "--size", "1280x720", "--input", f"{work}/tap.txt",
+                          "--save", save, "--frames", frames, "--log", f"{work}/game.log"],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    peak, at, t0 = collections.Counter(), 0.0, time.time()
+    while True:
+        pid, _, usage = os.wait4(p.pid, os.WNOHANG)
+        if pid:
+            break
+        try:
+            m = rss_by_mapping(p.pid)
+        except (OSError, ValueError):
+            m = collections.Counter()
+        if sum(m.values()) > sum(peak.values()):
+            peak, at = m, time.time() - t0
+        time.sleep(0.05)
+    p.returncode = 0  # reaped above
+    split = collections.Counter()
+    for k, v in peak.items(): split[kind(k)] += v
+    return usage.ru_maxrss / 1024, {k: v / 1024 for k, v in split.items()}, at
+
+results = {g: [] for g in games}
+for r in range(runs):
+    for g in games:
+        results[g].append(run(g))
+    print(f"run {r + 1} done (load {open('/proc/loadavg').read().split()[0]})", flush=True)
+kinds = ["[heap]", "[anon]", "libLLVM", "driver", "other"]
+base = statistics.median(x[0] for x in results[games[0]])
+print(f"\n{'build':<40} {'peak MiB':>9} {'ratio':>6} " + " ".join(f"{k:>8}" for k in kinds) + "  peak at")
+for g in games:
+    rs = results[g]
+    peak = statistics.median(x[0] for x in rs)
+    cols = " ".join(f"{statistics.median(x[1].get(k, 0) for x in rs):8.1f}" for k in kinds)
+    print(f"{g[-40:]:<40} {peak:9.1f} {peak / base:6.2f} {cols}  {statistics.median(x[2] for x in rs):.1f} s")
+print(f"load after: {' '.join(open('/proc/loadavg').read().split()[:3])}")
+PY
