@@ -10,10 +10,13 @@
 #include "vehicle/truck_race.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -45,5 +48,25 @@ inline bool start_level1_race(rt::Game& game, const std::filesystem::path& dir) 
 }
 
 inline double pct(const std::vector<double>& v, double p) { return v[static_cast<std::size_t>(p * (v.size() - 1))]; }
+
+// Process CPU time (all threads, the driver's too) and wall time, in milliseconds.
+inline double cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+inline double wall_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The machine's load averages: other work inflates wall times much more than CPU times.
+inline std::string load() {
+    std::ifstream f("/proc/loadavg");
+    double a = 0, b = 0, c = 0;
+    f >> a >> b >> c;
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f on %u cores", a, b, c, std::max(1u, std::thread::hardware_concurrency()));
+    return buf;
+}
 
 }  // namespace bench

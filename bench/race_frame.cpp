@@ -6,6 +6,8 @@
 // The machine's load is printed before and after: other work on the machine inflates wall
 // times much more than CPU times. The race is started from the garage with a tap on Start.
 //   build/bench/bench_race_frame [FRAMES] [WxH...]
+#include "race_bench.h"
+
 #include "app/graphics_setup.h"
 #include "app/options.h"
 #include "app/platform_setup.h"
@@ -38,16 +40,6 @@ namespace fs = std::filesystem;
 
 constexpr double budget_ms = 1000.0 / 60;
 
-double cpu_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-double wall_ms() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 struct Samples {
     std::vector<double> cpu, wall;
     void sort() {
@@ -56,16 +48,10 @@ struct Samples {
     }
 };
 
-double pct(const std::vector<double>& v, double p) { return v[static_cast<std::size_t>(p * (v.size() - 1))]; }
-
-std::string load() {
-    std::ifstream f("/proc/loadavg");
-    double a = 0, b = 0, c = 0;
-    f >> a >> b >> c;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f on %u cores", a, b, c, std::max(1u, std::thread::hardware_concurrency()));
-    return buf;
-}
+using bench::cpu_ms;
+using bench::load;
+using bench::pct;
+using bench::wall_ms;
 
 struct Race {
     rt::Game game;
