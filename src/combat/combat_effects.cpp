@@ -4,14 +4,16 @@
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "runtime/gfx/renderer.h"
+#include "track/blast_wave.h"
+#include "track/sprite_particles.h"
 #include "vehicle/camera_controller.h"
 #include "vehicle/race_audio.h"
 
 #include <string>
 
 void air_explosion(rt::Game& game, double x, double y, double scale, double speed, double blast_radius) {
-    // TODO(track): the explosion animation and the blast wave once their services land.
-    (void)x, (void)y, (void)scale, (void)speed, (void)blast_radius;
+    spawn_sprite_particle(game, x, y, explosion_skeleton, effect_depth, {.scale = scale, .speed = speed});
+    if (blast_radius > 0) create_blast_wave(game, x, y, blast_radius);
     screen_shake(game, 2);
     race::play_effect(game, "snd_air_explosion");
 }

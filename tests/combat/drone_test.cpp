@@ -2,6 +2,7 @@
 #include "combat/gun_targets.h"
 #include "../vehicle/truck_fixture.h"
 #include "runtime/physics/world.h"
+#include "track/sprite_particles.h"
 #include "vehicle/sheild_car.h"
 
 #include <gtest/gtest.h>
@@ -116,8 +117,11 @@ TEST(Drone, AKillPaysADroneButAnErasedDronePaysNothing) {
         game_globals& g = r.t.g();
         ASSERT_EQ(g.list_destroyed_object.as_list().size(), c.kills);
         ASSERT_EQ(g.list_destroyed_object_cost.as_list().size(), c.kills);
+        // A kill bursts in the air; an erased drone leaves nothing behind.
+        EXPECT_EQ(r.t.G().count<sprite_particles>(), c.kills);
         if (c.kills) {
             EXPECT_DOUBLE_EQ(g.list_destroyed_object_cost.as_list()[0].num(), 120);  // level 1
+            EXPECT_EQ(r.t.G().first<sprite_particles>()->sprite, explosion_skeleton);
         }
     }
 }
