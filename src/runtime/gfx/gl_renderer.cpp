@@ -597,8 +597,9 @@ unsigned GlRenderer::bind_texture(int texture) {
             }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            // The pixels live on the GPU now; page files can be read again if needed.
-            if (!p.file.empty()) p.image = Image();
+            // The pixels live on the GPU now: page files can be read again, and a run-time
+            // page is read back from the driver when a copy of its sprite needs them.
+            p.image = Image();
         }
         id = t;
     }
@@ -858,7 +859,29 @@ int GlRenderer::sprite_add_file(const std::string& path, const SpriteImageDef& d
     return sprites_.add_file(path, def);
 }
 
-int GlRenderer::sprite_duplicate(int sprite) { return sprites_.duplicate(sprite); }
+int GlRenderer::sprite_duplicate(int sprite) {
+    flush();
+    Gl& g = *gl_;
+    // The copy owns copies of run-time pages; those pages keep no pixels once uploaded.
+    if (const Sprite* s = sprites_.get(sprite); s && s->runtime)
+        for (const SpriteFrame& f : s->frames) {
+            if (f.page < 0 || f.page >= sprites_.page_count()) continue;
+            TexturePage& p = sprites_.page(f.page);
+            const std::size_t i = static_cast<std::size_t>(f.page);
+            if (!p.file.empty() || !p.image.empty() || i >= g.page_tex.size() || !g.page_tex[i]) continue;
+            p.image = Image(p.width, p.height);
+            glBindTexture(GL_TEXTURE_2D, g.page_tex[i]);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.image.pixels.data());
+        }
+    const int copy = sprites_.duplicate(sprite);
+    if (const Sprite* s = sprites_.get(sprite); s && s->runtime)
+        for (const SpriteFrame& f : s->frames) {
+            const std::size_t i = static_cast<std::size_t>(f.page);
+            if (f.page >= 0 && i < g.page_tex.size() && g.page_tex[i] && sprites_.page(f.page).file.empty())
+                sprites_.page(f.page).image = Image();
+        }
+    return copy;
+}
 
 void GlRenderer::sprite_delete(int sprite) {
     flush();

@@ -541,3 +541,50 @@ TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
     EXPECT_EQ(rgb(img, 104, 14), 0xFF00FFu);
     EXPECT_TRUE(s.gfx->sprites().page(0).image.empty());  // the driver holds the only copy
 }
+
+// A run-time sprite keeps no pixels once uploaded; a copy made after that still draws them,
+// and goes on drawing them once the original is deleted.
+TEST(GlScene, ACopyOfAnUploadedRunTimeSpriteDrawsItsPixels) {
+    Scene s(320, 240);
+    ASSERT_TRUE(s.gl);
+    rt::Image pic(30, 20);
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            std::uint8_t* p = pic.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 8);
+            p[1] = static_cast<std::uint8_t>(y * 12);
+            p[2] = 77;
+            p[3] = 255;
+        }
+    rt::Renderer& r = s.gfx->renderer();
+    const int original = r.sprite_add_image(pic, {});
+    ASSERT_GE(original, 0);
+    int copy = -1;
+    s.d->world = [&](rt::Graphics& g) {
+        g.renderer().clear(0xFFFFFF, 1);
+        if (g.sprites().exists(original)) g.renderer().draw_sprite({.sprite = original, .x = 10, .y = 10});
+        if (copy >= 0) g.renderer().draw_sprite({.sprite = copy, .x = 100, .y = 10});
+    };
+    s.game.step_frame();
+    const rt::Sprites& sprites = s.gfx->sprites();
+    EXPECT_TRUE(sprites.page(sprites.get(original)->frames[0].page).image.empty());
+    copy = r.sprite_duplicate(original);
+    ASSERT_GE(copy, 0);
+    r.sprite_delete(original);
+    const auto dir = gfxtest::temp_dir("runtime_copy");
+    const std::string shot = (dir / "shot.png").string();
+    s.gfx->screenshots.push_back({2, shot});
+    s.game.step_frame();
+    ASSERT_EQ(s.gfx->screenshot_errors(), 0);
+    rt::Image img;
+    ASSERT_EQ(rt::load_png(shot, img), "");
+    int wrong = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) {
+            const std::uint8_t* p = pic.at(x, y);
+            wrong += rgb(img, 100 + x, 10 + y) != ((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2]);
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(rgb(img, 15, 15), 0xFFFFFFu);  // the original is gone
+    EXPECT_TRUE(sprites.page(sprites.get(copy)->frames[0].page).image.empty());
+}
