@@ -16,7 +16,6 @@
 #include "vehicle/truck_race.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-using bench::pct;
 
 constexpr int obstacle_count = 40;
 constexpr int debris_count = 200;
@@ -94,7 +91,16 @@ int main(int argc, char** argv) {
         game.step_frame();
     }
     load extra;
-    auto clear = [&] {
+    std::size_t most_obstacles = 0, most_debris = 0;
+    bench::LoadRounds r;
+    r.settle_frames = 30;  // the load comes in and its pieces settle
+    r.every_frame = hold;
+    r.keep_on = [&] { extra.top_up(game); };
+    r.after_loaded = [&] {
+        most_obstacles = std::max(most_obstacles, game.count<obstacle>());
+        most_debris = std::max(most_debris, game.count<climbPart>());
+    };
+    r.take_off = [&] {
         game.each<obstacle>([](obstacle& o) {
             o.erase = 1;
             o.destroy();
@@ -104,45 +110,10 @@ int main(int argc, char** argv) {
             c.destroy();
         });
     };
-    // Rounds of each in turn, so that a machine busier in one half of the run counts in both.
-    constexpr int rounds = 6;
-    std::vector<double> with, without;
-    std::size_t most_obstacles = 0, most_debris = 0;
-    auto run = [&](bool loaded, std::vector<double>& ms) {
-        for (int i = 0; i < frames / rounds; ++i) {
-            hold();
-            if (loaded) extra.top_up(game);
-            const auto t0 = std::chrono::steady_clock::now();
-            game.step_frame();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            if (loaded) {
-                most_obstacles = std::max(most_obstacles, game.count<obstacle>());
-                most_debris = std::max(most_debris, game.count<climbPart>());
-            }
-        }
-    };
-    for (int r = 0; r < rounds; ++r) {
-        run(false, without);
-        for (int i = 0; i < 30; ++i) {  // the load comes in and its pieces settle
-            hold();
-            extra.top_up(game);
-            game.step_frame();
-        }
-        run(true, with);
-        clear();
-        for (int i = 0; i < 5; ++i) {
-            hold();
-            game.step_frame();
-        }
-    }
-    std::sort(with.begin(), with.end());
-    std::sort(without.begin(), without.end());
+    const bench::RoundTimes t = bench::time_rounds(game, frames, r);
     std::printf("level 1 race frame at %.0f fps, %zu frames each; up to %zu obstacles, %zu debris on screen\n",
-                game.room_speed(), with.size(), most_obstacles, most_debris);
-    std::printf("without: median %.3f ms, p99 %.3f ms\n", pct(without, 0.5), pct(without, 0.99));
-    std::printf("with:    median %.3f ms, p99 %.3f ms\n", pct(with, 0.5), pct(with, 0.99));
-    std::printf("ratio with / without: median %.2fx, p99 %.2fx\n", pct(with, 0.5) / pct(without, 0.5),
-                pct(with, 0.99) / pct(without, 0.99));
+                game.room_speed(), t.with.size(), most_obstacles, most_debris);
+    bench::print_rounds(t, "without", "with");
     fs::remove_all(dir);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +68,77 @@ inline std::string load() {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f on %u cores", a, b, c, std::max(1u, std::thread::hardware_concurrency()));
     return buf;
+}
+
+// A frame with a load on screen against the same frame without it, in alternating rounds, so
+// that a machine busier in one half of the run counts in both.
+struct LoadRounds {
+    int rounds = 6;
+    int settle_frames = 10;  // untimed, after the load is put on
+    std::function<void()> every_frame;   // before every frame (holds the truck still)
+    std::function<void()> put_on;        // once a round, before the settling frames
+    std::function<void()> keep_on;       // before every loaded frame, settling ones too
+    std::function<void()> after_loaded;  // after every timed loaded frame
+    std::function<void()> take_off;      // at the end of a round; five frames follow
+};
+
+struct RoundTimes {
+    std::vector<double> with, without;          // wall ms, sorted
+    std::vector<double> cpu_with, cpu_without;  // the game thread's CPU ms, sorted
+};
+
+// CPU time of the calling thread: the game's own work, without the driver's drawing threads.
+inline double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+inline RoundTimes time_rounds(rt::Game& game, int frames, const LoadRounds& r) {
+    auto call = [](const std::function<void()>& f) {
+        if (f) f();
+    };
+    RoundTimes out;
+    auto run = [&](bool loaded, std::vector<double>& ms, std::vector<double>& cpu) {
+        for (int i = 0; i < frames / r.rounds; ++i) {
+            call(r.every_frame);
+            if (loaded) call(r.keep_on);
+            const double c0 = thread_cpu_ms(), w0 = wall_ms();
+            game.step_frame();
+            ms.push_back(wall_ms() - w0);
+            cpu.push_back(thread_cpu_ms() - c0);
+            if (loaded) call(r.after_loaded);
+        }
+    };
+    for (int k = 0; k < r.rounds; ++k) {
+        run(false, out.without, out.cpu_without);
+        call(r.put_on);
+        for (int i = 0; i < r.settle_frames; ++i) {
+            call(r.every_frame);
+            call(r.keep_on);
+            game.step_frame();
+        }
+        run(true, out.with, out.cpu_with);
+        call(r.take_off);
+        for (int i = 0; i < 5; ++i) {
+            call(r.every_frame);
+            game.step_frame();
+        }
+    }
+    for (auto* v : {&out.with, &out.without, &out.cpu_with, &out.cpu_without}) std::sort(v->begin(), v->end());
+    return out;
+}
+
+// Median and 99th percentile of both, their ratios, and the machine's load.
+inline void print_rounds(const RoundTimes& t, const std::string& without, const std::string& with) {
+    std::printf("%-12s median %.3f ms, p99 %.3f ms\n", (without + ":").c_str(), pct(t.without, 0.5), pct(t.without, 0.99));
+    std::printf("%-12s median %.3f ms, p99 %.3f ms\n", (with + ":").c_str(), pct(t.with, 0.5), pct(t.with, 0.99));
+    std::printf("ratio %s / %s: median %.2fx, p99 %.2fx\n", with.c_str(), without.c_str(), pct(t.with, 0.5) / pct(t.without, 0.5),
+                pct(t.with, 0.99) / pct(t.without, 0.99));
+    std::printf("game thread CPU: median %.3f / %.3f ms (%.2fx), p99 %.3f / %.3f ms (%.2fx)\n", pct(t.cpu_with, 0.5),
+                pct(t.cpu_without, 0.5), pct(t.cpu_with, 0.5) / pct(t.cpu_without, 0.5), pct(t.cpu_with, 0.99),
+                pct(t.cpu_without, 0.99), pct(t.cpu_with, 0.99) / pct(t.cpu_without, 0.99));
+    std::printf("load %s\n", load().c_str());
 }
 
 }  // namespace bench

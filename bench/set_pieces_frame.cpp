@@ -24,7 +24,6 @@
 #include "vehicle/truck_race.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bench::pct;
 
 // Makes one of each from level entries, in view of the camera.
 std::size_t place_set_pieces(rt::Game& game) {
@@ -102,39 +100,15 @@ int main(int argc, char** argv) {
         hold();
         game.step_frame();
     }
-    constexpr int rounds = 6;
-    std::vector<double> with, without;
     std::size_t pieces = 0;
-    auto run = [&](std::vector<double>& ms) {
-        for (int i = 0; i < frames / rounds; ++i) {
-            hold();
-            const auto t0 = std::chrono::steady_clock::now();
-            game.step_frame();
-            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        }
-    };
-    for (int r = 0; r < rounds; ++r) {
-        run(without);
-        pieces = std::max(pieces, place_set_pieces(game));
-        for (int i = 0; i < 10; ++i) {  // built one frame after creation, then settled
-            hold();
-            game.step_frame();
-        }
-        run(with);
-        clear_set_pieces(game);
-        for (int i = 0; i < 5; ++i) {
-            hold();
-            game.step_frame();
-        }
-    }
-    std::sort(with.begin(), with.end());
-    std::sort(without.begin(), without.end());
-    std::printf("level 1 race frame at %.0f fps, %zu frames each; %zu set pieces on screen\n", game.room_speed(), with.size(),
-                pieces);
-    std::printf("plain road:  median %.3f ms, p99 %.3f ms\n", pct(without, 0.5), pct(without, 0.99));
-    std::printf("set pieces:  median %.3f ms, p99 %.3f ms\n", pct(with, 0.5), pct(with, 0.99));
-    std::printf("ratio set pieces / plain: median %.2fx, p99 %.2fx\n", pct(with, 0.5) / pct(without, 0.5),
-                pct(with, 0.99) / pct(without, 0.99));
+    bench::LoadRounds r;
+    r.every_frame = hold;
+    r.put_on = [&] { pieces = std::max(pieces, place_set_pieces(game)); };  // built one frame after creation
+    r.take_off = [&] { clear_set_pieces(game); };
+    const bench::RoundTimes t = bench::time_rounds(game, frames, r);
+    std::printf("level 1 race frame at %.0f fps, %zu frames each; %zu set pieces on screen\n", game.room_speed(),
+                t.with.size(), pieces);
+    bench::print_rounds(t, "plain road", "set pieces");
     fs::remove_all(dir);
     return 0;
 }

@@ -229,6 +229,25 @@ TEST_F(SpritebakeTest, FramesTooLargeForOnePageGoToSeveralPages) {
     EXPECT_EQ(items(b.manifest.get("pages")).size(), 3u);
 }
 
+TEST_F(SpritebakeTest, TheFramesOfASpriteStayOnOnePageWhenTheGroupSpillsOver) {
+    // The big frame leaves a strip 146 px high: the bar's small frame would fit there, its
+    // large one would not; both go to the next page, so drawing the bar never changes page.
+    add("spr_big", R"(<svg xmlns="http://www.w3.org/2000/svg" width="2040" height="1900">
+      <rect width="2040" height="1900" fill="#808080"/></svg>)",
+        R"({"group": "UI"})");
+    add("spr_bar", R"(<svg xmlns="http://www.w3.org/2000/svg" width="400" height="200">
+      <rect width="40" height="100" fill="#ff0000"/><rect x="200" width="200" height="200" fill="#00ff00"/></svg>)",
+        R"({"group": "UI", "frames": 2})");
+    auto b = bake({{"UI", {"spr_big", "spr_bar"}}});
+    const auto& bar = items(b.sprite("spr_bar").get("frames"));
+    ASSERT_EQ(bar.size(), 2u);
+    EXPECT_EQ(num(bar[0], "w"), 40);
+    EXPECT_EQ(num(bar[1], "w"), 200);
+    EXPECT_EQ(num(bar[0], "page"), num(bar[1], "page"));
+    EXPECT_NE(num(bar[0], "page"), num(items(b.sprite("spr_big").get("frames"))[0], "page"));
+    EXPECT_EQ(items(b.manifest.get("pages")).size(), 2u);
+}
+
 TEST_F(SpritebakeTest, ASpriteWithItsOwnPageSharesItWithNoOther) {
     add("spr_logo", kSheet, R"({"group": "MainMenu", "frames": 2, "own_page": true})");
     add("spr_a", kBlock, R"({"group": "MainMenu"})");

@@ -108,7 +108,7 @@ int cmd_pack(int argc, char** argv) {
     for (const auto& bin : bins) {
         std::vector<bake::PackItem> items;
         for (std::size_t i : bin)
-            for (const auto& f : sprites[i].frames) items.push_back({f.pixels.w, f.pixels.h});
+            for (const auto& f : sprites[i].frames) items.push_back({f.pixels.w, f.pixels.h, int(i)});
         if (items.empty()) continue;
         bake::PackResult packed;
         if (!bake::pack_items(items, kPageSize, packed, error)) return fail(group + ": " + error);

@@ -3,6 +3,7 @@
 #include <stb_rect_pack.h>
 
 #include <algorithm>
+#include <set>
 
 namespace bake {
 namespace {
@@ -65,8 +66,19 @@ bool pack_items(const std::vector<PackItem>& items, int max_size, PackResult& ou
             }
         }
         if (done) break;
-        // A full page: take what fits and go on with the rest.
+        // A full page: take what fits and go on with the rest. An owner whose frames do not
+        // all fit waits for the next page, so that drawing its frames in turn never changes
+        // page (each change is a draw call).
         auto placed = try_page(items, todo, max_size, max_size, out.places, page);
+        std::vector<char> on_page(items.size(), 0);
+        for (int i : placed) on_page[std::size_t(i)] = 1;
+        std::set<int> split;
+        for (int i : todo)
+            if (!on_page[std::size_t(i)] && items[std::size_t(i)].owner >= 0) split.insert(items[std::size_t(i)].owner);
+        std::vector<int> whole;
+        for (int i : placed)
+            if (!split.count(items[std::size_t(i)].owner)) whole.push_back(i);
+        if (!whole.empty()) placed = std::move(whole);
         if (placed.empty()) {
             error = "packing made no progress";
             return false;

@@ -12,6 +12,7 @@ namespace bake {
 
 struct PackItem {
     int w = 0, h = 0;
+    int owner = -1;  // frames of one owner (a sprite) share a page when they fit one
 };
 
 struct Placement {
