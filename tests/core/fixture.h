@@ -95,6 +95,18 @@ struct CoreGame {
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
+    // Starts the run straight in the race room on `level`, with `keys` saved on disk first.
+    void start_in_race(double level, const rt::ValueMap& keys = {}) {
+        glob().room_override = 0;
+        glob().level_override = level;
+        if (!keys.empty()) {
+            rt::Value m = rt::Value::map();
+            for (const auto& [k, v] : keys) m[k] = v;
+            rt::Files(rt::Paths{bundle, save}, g().log()).save_map("game.data", m);
+        }
+        start();
+        step_until([&] { return g().room() == 0; }, 50);
+    }
     // The save map as the file holds it now, read by a second game over the same folders.
     rt::Value saved_on_disk() const {
         CoreGame other(bundle, save);

@@ -56,15 +56,7 @@ struct RaceRoomGame {
         rt::InputDef idef;
         idef.poll_sdl = false;
         cg->g().attach(std::make_unique<rt::Input>(idef));
-        cg->glob().room_override = 0;
-        cg->glob().level_override = n;
-        if (!save.empty()) {
-            rt::Value m = rt::Value::map();
-            for (const auto& [k, v] : save) m[k] = v;
-            rt::Files(rt::Paths{bundle, cg->save}, cg->g().log()).save_map("game.data", m);
-        }
-        cg->start();
-        cg->step_until([&] { return cg->g().room() == 0; }, 50);
+        cg->start_in_race(n, save);
         if (restart) {
             // The race starts as on a restart: Start is pressed for the player.
             cg->glob().now_restart_race = 1;

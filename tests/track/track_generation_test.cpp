@@ -48,15 +48,7 @@ struct RaceRoom : ::testing::Test {
     // Starts the run straight in the race room on level n, with save keys set first.
     void enter(double n, rt::ValueMap save = {}) {
         cg = std::make_unique<CoreGame>(bundle, core_test::temp_dir("save"));
-        cg->glob().room_override = 0;
-        cg->glob().level_override = n;
-        if (!save.empty()) {
-            rt::Value m = rt::Value::map();
-            for (const auto& [k, v] : save) m[k] = v;
-            rt::Files(rt::Paths{bundle, cg->save}, cg->g().log()).save_map("game.data", m);
-        }
-        cg->start();
-        cg->step_until([&] { return cg->g().room() == 0; }, 50);
+        cg->start_in_race(n, save);
     }
     track_generation* gen() { return cg->g().first<track_generation>(); }
 };
