@@ -1,18 +1,13 @@
 #!/usr/bin/env python3
 """Draws the sprites of the guns' shots and of the drone into art/sprites/combat/."""
-import json
 import os
+import sys
 
-INK = "#1F1A2E"
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "art", "sprites", "combat")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from svgkit import INK, SpriteFolder  # noqa: E402
 
-
-def write(name, w, h, body, meta):
-    with open(os.path.join(OUT, name + ".svg"), "w") as f:
-        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n{body}\n</svg>\n')
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(meta, f)
-        f.write("\n")
+OUT = SpriteFolder(os.path.join(os.path.dirname(__file__), "..", "..", "art", "sprites", "combat"))
 
 
 def flash(cx, cy, length, spread, outer, inner, core, stroke=True):
@@ -27,31 +22,30 @@ def flash(cx, cy, length, spread, outer, inner, core, stroke=True):
 
 
 def main():
-    os.makedirs(OUT, exist_ok=True)
     # Machine-gun muzzle flash (drawn over the barrel) and its softer glow on top.
-    write("spr_machine_gun_flash_muzzle", 96, 64, flash(6, 32, 86, 26, "#FF9F1C", "#FFC62E", "#FFF3A8"),
-          {"group": "Particles", "origin": [6, 32]})
-    write("spr_machine_gun_flash", 96, 64,
-          '<defs><radialGradient id="g" cx="0.2" cy="0.5" r="0.8"><stop offset="0" stop-color="#FFFFFF" stop-opacity="1"/>'
-          '<stop offset="0.5" stop-color="#FFF3A8" stop-opacity="0.6"/><stop offset="1" stop-color="#FFC62E" stop-opacity="0"/>'
-          '</radialGradient></defs><ellipse cx="40" cy="32" rx="40" ry="22" fill="url(#g)"/>',
-          {"group": "Particles", "origin": [6, 32]})
+    OUT.sprite("spr_machine_gun_flash_muzzle", 96, 64, flash(6, 32, 86, 26, "#FF9F1C", "#FFC62E", "#FFF3A8"),
+               {"group": "Particles", "origin": [6, 32]})
+    OUT.sprite("spr_machine_gun_flash", 96, 64,
+               '<defs><radialGradient id="g" cx="0.2" cy="0.5" r="0.8"><stop offset="0" stop-color="#FFFFFF" stop-opacity="1"/>'
+               '<stop offset="0.5" stop-color="#FFF3A8" stop-opacity="0.6"/><stop offset="1" stop-color="#FFC62E" stop-opacity="0"/>'
+               '</radialGradient></defs><ellipse cx="40" cy="32" rx="40" ry="22" fill="url(#g)"/>',
+               {"group": "Particles", "origin": [6, 32]})
     # A bullet trace, 40 px long: stretched to the hit.
-    write("spr_machinegun_track", 40, 8,
-          '<defs><linearGradient id="t" x1="0" x2="1"><stop offset="0" stop-color="#FFC62E" stop-opacity="0"/>'
-          '<stop offset="1" stop-color="#FFF3A8" stop-opacity="1"/></linearGradient></defs>'
-          '<rect x="0" y="2" width="40" height="4" rx="2" fill="url(#t)"/>',
-          {"group": "Particles", "origin": [0, 4]})
+    OUT.sprite("spr_machinegun_track", 40, 8,
+               '<defs><linearGradient id="t" x1="0" x2="1"><stop offset="0" stop-color="#FFC62E" stop-opacity="0"/>'
+               '<stop offset="1" stop-color="#FFF3A8" stop-opacity="1"/></linearGradient></defs>'
+               '<rect x="0" y="2" width="40" height="4" rx="2" fill="url(#t)"/>',
+               {"group": "Particles", "origin": [0, 4]})
     # The drone's turret flash.
-    write("spr_turret_fire", 96, 64, flash(6, 32, 86, 24, "#F0453A", "#FF9F1C", "#FFF3A8"),
-          {"group": "Particles", "origin": [6, 32]})
+    OUT.sprite("spr_turret_fire", 96, 64, flash(6, 32, 86, 24, "#F0453A", "#FF9F1C", "#FFF3A8"),
+               {"group": "Particles", "origin": [6, 32]})
     # The guided rocket, drawn at 0.13: a long body pointing right.
     rocket = (f'<path d="M40,50 L300,50 Q380,60 300,70 L40,70 Z" fill="#9AA3AE" stroke="{INK}" stroke-width="16" stroke-linejoin="round"/>'
               f'<path d="M300,50 Q380,60 300,70 Z" fill="#F0453A" stroke="{INK}" stroke-width="12"/>'
               f'<path d="M40,50 L10,20 L90,50 Z M40,70 L10,100 L90,70 Z" fill="#F0453A" stroke="{INK}" stroke-width="12" stroke-linejoin="round"/>'
               '<rect x="120" y="52" width="120" height="6" fill="#D7DDE3"/>'
               '<polygon points="40,52 0,60 40,68" fill="#FFC62E"/>')
-    write("spr_rocket", 400, 120, rocket, {"group": "Particles", "origin": [200, 60]})
+    OUT.sprite("spr_rocket", 400, 120, rocket, {"group": "Particles", "origin": [200, 60]})
     # Smoke puffs of the rocket's trail, four frames thinning out (tinted by the particle).
     frames = []
     for i in range(4):
@@ -60,15 +54,15 @@ def main():
         cx = 32 + 64 * i
         frames.append(f'<circle cx="{cx - 6}" cy="36" r="{r}" fill="#FFFFFF" fill-opacity="{o:.2f}"/>'
                       f'<circle cx="{cx + 8}" cy="28" r="{r - 3}" fill="#FFFFFF" fill-opacity="{o:.2f}"/>')
-    write("spr_rocket_smoke", 256, 64, "".join(frames), {"group": "Particles", "frames": 4, "size": [64, 64], "origin": "center"})
+    OUT.sprite("spr_rocket_smoke", 256, 64, "".join(frames), {"group": "Particles", "frames": 4, "size": [64, 64], "origin": "center"})
     # Crosshairs: the launcher's next target (white) and a rocket's target (tinted red).
     def cross(cx, thin):
         w = 3 if thin else 4
         return (f'<circle cx="{cx}" cy="24" r="14" fill="none" stroke="#FFFFFF" stroke-width="{w}"/>'
                 f'<path d="M{cx},2 V12 M{cx},36 V46 M{cx - 22},24 H{cx - 12} M{cx + 12},24 H{cx + 22}" stroke="#FFFFFF" stroke-width="{w}" stroke-linecap="round"/>'
                 f'<circle cx="{cx}" cy="24" r="2.5" fill="#FFFFFF"/>')
-    write("spr_rocket_crosshair", 96, 48, cross(24, False) + cross(72, True),
-          {"group": "Particles", "frames": 2, "size": [48, 48], "origin": "center"})
+    OUT.sprite("spr_rocket_crosshair", 96, 48, cross(24, False) + cross(72, True),
+               {"group": "Particles", "frames": 2, "size": [48, 48], "origin": "center"})
     # The gun drone, drawn at 1.4 facing right; its gun point is (28, 26) from the centre.
     drone = (f'<rect x="14" y="10" width="32" height="6" rx="3" fill="#5E6670" stroke="{INK}" stroke-width="3"/>'
              f'<rect x="74" y="10" width="32" height="6" rx="3" fill="#5E6670" stroke="{INK}" stroke-width="3"/>'
@@ -78,13 +72,13 @@ def main():
              '<path d="M30,40 Q60,54 94,38" fill="none" stroke="#3B4E66" stroke-width="5"/>'
              '<path d="M34,27 Q52,20 70,22" fill="none" stroke="#9DB5CF" stroke-width="3" stroke-linecap="round"/>'
              f'<circle cx="80" cy="33" r="7" fill="#F0453A" stroke="{INK}" stroke-width="3"/><circle cx="78" cy="31" r="2" fill="#FF8A7A"/>')
-    write("spr_drone", 120, 70, drone, {"group": "Default", "origin": "center"})
+    OUT.sprite("spr_drone", 120, 70, drone, {"group": "Default", "origin": "center"})
 
     # The bolt texture: across its width a bright core in a soft glow (the shader colours it).
     stops = [(0, 0), (0.2, 0.1), (0.38, 0.55), (0.5, 1), (0.62, 0.55), (0.8, 0.1), (1, 0)]
     grad = "".join(f'<stop offset="{o}" stop-color="#FFFFFF" stop-opacity="{a}"/>' for o, a in stops)
-    write("spr_lightning_bolt", 32, 8, f'<defs><linearGradient id="b" x1="0" x2="1">{grad}</linearGradient></defs>'
-          '<rect x="0" y="0" width="32" height="8" fill="url(#b)"/>', {"group": "Particles", "origin": [0, 4]})
+    OUT.sprite("spr_lightning_bolt", 32, 8, f'<defs><linearGradient id="b" x1="0" x2="1">{grad}</linearGradient></defs>'
+               '<rect x="0" y="0" width="32" height="8" fill="url(#b)"/>', {"group": "Particles", "origin": [0, 4]})
     # The ball of electricity on the electro-gun: nine frames of a crackling glow.
     import math
     frames = []
@@ -99,11 +93,11 @@ def main():
         frames.append(f'<circle cx="{cx}" cy="24" r="20" fill="url(#g)"/>'
                       f'<circle cx="{cx}" cy="24" r="9" fill="#E6FAFF" stroke="#4FA8D6" stroke-width="2"/>'
                       f'<path d="{" ".join(arcs)}" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round"/>')
-    write("spt_ball_of_electricity", 432, 48,
-          '<defs><radialGradient id="g"><stop offset="0" stop-color="#A8E6FF" stop-opacity="0.9"/>'
-          '<stop offset="0.6" stop-color="#7FD6F5" stop-opacity="0.35"/><stop offset="1" stop-color="#7FD6F5" stop-opacity="0"/>'
-          '</radialGradient></defs>' + "".join(frames),
-          {"group": "Particles", "frames": 9, "size": [48, 48], "origin": "center"})
+    OUT.sprite("spt_ball_of_electricity", 432, 48,
+               '<defs><radialGradient id="g"><stop offset="0" stop-color="#A8E6FF" stop-opacity="0.9"/>'
+               '<stop offset="0.6" stop-color="#7FD6F5" stop-opacity="0.35"/><stop offset="1" stop-color="#7FD6F5" stop-opacity="0"/>'
+               '</radialGradient></defs>' + "".join(frames),
+               {"group": "Particles", "frames": 9, "size": [48, 48], "origin": "center"})
 
 
 if __name__ == "__main__":

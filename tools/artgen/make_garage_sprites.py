@@ -2,45 +2,24 @@
 """Writes the garage's art: the garage pictures the scene loads as files (art/garage/), and
 the gate, its broken wood, the upgrade panels and the upgrade window (art/sprites/garage/).
 Run by hand after changing it; its outputs are committed."""
-import json
 import os
+import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-INK = "#1F1A2E"
-PANEL, PANEL_SH, PANEL_HI = "#2E3C8A", "#1F2A66", "#4A5BC4"
-METAL, METAL_SH, METAL_HI = "#9AA3AE", "#5E6670", "#D7DDE3"
-WOOD, WOOD_SH, WOOD_HI = "#D69A55", "#9A6231", "#F2C488"
-GO, GO_SH, GO_HI = "#4CD15A", "#2E9B3C", "#9BF07E"
-GOLD, GOLD_SH, GOLD_HI = "#FFC62E", "#E08E0B", "#FFF3A8"
-ASPH, ASPH_SH, ASPH_HI = "#4A4E5A", "#363945", "#6B7080"
-EARTH, EARTH_SH = "#B9773C", "#7A4A22"
-STOP = "#F0453A"
-WHITE = "#FFFFFF"
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(ROOT, "tools", "common"))
+from svgkit import (ASPHALT as ASPH, ASPHALT_HI as ASPH_HI, ASPHALT_SH as ASPH_SH, GO, GO_HI, GOLD, GOLD_HI, GOLD_SH,  # noqa: E402
+                    INK, METAL, METAL_HI, METAL_SH, PANEL, PANEL_HI, PANEL_SH, STOP, WHITE, WOOD, WOOD_HI, WOOD_SH,
+                    SpriteFolder, frames, svg, write_text as write)
+
+GARAGE = SpriteFolder(os.path.join(ROOT, "art", "sprites", "garage"))
 
 
-def svg(w, h, body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
-            + body + "\n</svg>\n")
-
-
-def write(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        f.write(text)
-
-
-def sprite(name, w, h, body, meta):
-    d = os.path.join(ROOT, "art", "sprites", "garage")
-    write(os.path.join(d, name + ".svg"), svg(w, h, body))
-    write(os.path.join(d, name + ".json"), json.dumps(meta) + "\n")
-
-
-def sheet(name, fw, fh, frames, meta):
-    """Frames side by side; `frames` is a list of bodies drawn in a frame of fw x fh."""
-    body = "".join(f'<g transform="translate({i * fw} 0)">{b}</g>' for i, b in enumerate(frames))
+def sheet(name, fw, fh, bodies, meta):
+    """Frames side by side; `bodies` is a list of bodies drawn in a frame of fw x fh."""
     meta = dict(meta)
-    meta.update({"frames": len(frames), "size": [fw, fh]})
-    sprite(name, fw * len(frames), fh, body, meta)
+    meta.update({"frames": len(bodies), "size": [fw, fh]})
+    GARAGE.sprite(name, fw * len(bodies), fh, frames(len(bodies), fw, bodies.__getitem__, sep=""), meta)
 
 
 def rrect(x, y, w, h, r, fill, stroke=INK, sw=4, extra=""):
@@ -145,13 +124,13 @@ def gate_sprites():
         b.append(f'<line x1="10" y1="{y}" x2="90" y2="{y}" stroke="{WOOD_SH}" stroke-width="3"/>')
     b.append(f'<path d="M12 20 L88 {h - 20} M88 20 L12 {h - 20}" stroke="{WOOD_SH}" stroke-width="10"/>')
     b.append(f'<rect x="10" y="8" width="8" height="{h - 16}" fill="{WOOD_HI}"/>')
-    sprite("spr_gate_lay_full", w, h, "\n".join(b), {"group": "Decoration", "origin": [50, 153], "mask": "rectangle"})
+    GARAGE.sprite("spr_gate_lay_full", w, h, "\n".join(b), {"group": "Decoration", "origin": [50, 153], "mask": "rectangle"})
     shapes = [(44, 56), (40, 50), (46, 60), (40, 56), (44, 62), (40, 52), (46, 58), (40, 56), (90, 30), (90, 30)]
     for i, (pw, ph) in enumerate(shapes, start=1):
         body = (f'<path d="M4 6 L{pw - 6} 4 L{pw - 4} {ph - 10} L{pw // 2} {ph - 4} L6 {ph - 6} Z" fill="{WOOD}" '
                 f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>'
                 f'<line x1="8" y1="{ph // 2}" x2="{pw - 8}" y2="{ph // 2 - 4}" stroke="{WOOD_SH}" stroke-width="3"/>')
-        sprite(f"spr_gate_piece_{i}", pw, ph, body, {"group": "Decoration", "origin": "center", "mask": "rectangle"})
+        GARAGE.sprite(f"spr_gate_piece_{i}", pw, ph, body, {"group": "Decoration", "origin": "center", "mask": "rectangle"})
 
 
 # --- upgrade panels ---------------------------------------------------------------------------
@@ -179,8 +158,8 @@ ICON_DRAW = [
 
 def panel_sprites():
     fw, fh = 172, 230
-    sprite("spr_bbox_upgrade_panel", fw, fh, f'<rect x="0" y="0" width="{fw}" height="{fh}" fill="{WHITE}" opacity="0.01"/>',
-           {"group": "UI", "origin": "center", "mask": "rectangle"})
+    GARAGE.sprite("spr_bbox_upgrade_panel", fw, fh, f'<rect x="0" y="0" width="{fw}" height="{fh}" fill="{WHITE}" opacity="0.01"/>',
+                  {"group": "UI", "origin": "center", "mask": "rectangle"})
     # 0/1 foreground (cannot / can afford), 2 background tinted by tier, 3 finished background
     fg_grey = (rrect(4, 4, fw - 8, fh - 8, 18, "none", INK, 6)
                + f'<rect x="10" y="{fh - 58}" width="{fw - 20}" height="46" rx="12" fill="{ASPH}" stroke="{INK}" stroke-width="4"/>')
@@ -202,12 +181,12 @@ def panel_sprites():
     sheet("spr_upgrade_bubble_number", 36, 36, bubbles, {"group": "UI", "origin": "center"})
     sheet("spr_car_upgrade_frame_stars", 24, 24, [star(12, 12, 10, ASPH), star(12, 12, 10, GOLD)],
           {"group": "UI", "origin": "center"})
-    sprite("spr_car_upgrade_max_text", 110, 40,
-           rrect(2, 2, 106, 36, 12, GOLD) + f'<text x="55" y="29" font-family="DejaVu Sans" font-weight="bold" '
-           f'font-size="24" text-anchor="middle" fill="{INK}">MAX</text>', {"group": "UI", "origin": "center"})
-    sprite("spr_info_icon", 24, 24, f'<circle cx="12" cy="12" r="10" fill="{PANEL_HI}" stroke="{INK}" stroke-width="3"/>'
-           f'<rect x="10.5" y="10" width="3" height="8" fill="{WHITE}"/><circle cx="12" cy="7" r="1.8" fill="{WHITE}"/>',
-           {"group": "UI", "origin": "center"})
+    GARAGE.sprite("spr_car_upgrade_max_text", 110, 40,
+                  rrect(2, 2, 106, 36, 12, GOLD) + f'<text x="55" y="29" font-family="DejaVu Sans" font-weight="bold" '
+                  f'font-size="24" text-anchor="middle" fill="{INK}">MAX</text>', {"group": "UI", "origin": "center"})
+    GARAGE.sprite("spr_info_icon", 24, 24, f'<circle cx="12" cy="12" r="10" fill="{PANEL_HI}" stroke="{INK}" stroke-width="3"/>'
+                  f'<rect x="10.5" y="10" width="3" height="8" fill="{WHITE}"/><circle cx="12" cy="7" r="1.8" fill="{WHITE}"/>',
+                  {"group": "UI", "origin": "center"})
 
 
 # --- upgrade window ---------------------------------------------------------------------------
@@ -219,9 +198,9 @@ def window_sprites():
          rrect(40, 70, 330, 250, 20, PANEL_SH, INK, 4),
          rrect(390, 70, 470, 250, 20, PANEL_SH, INK, 4),
          rrect(40, 340, 820, 140, 20, PANEL_SH, INK, 4)]
-    sprite("spr_upgrade_full_frame", w, h, "\n".join(b), {"group": "UI", "origin": "center", "mask": "rectangle"})
-    sprite("spr_green_arrow", 40, 44, f'<path d="M20 2 L38 22 L28 22 L28 42 L12 42 L12 22 L2 22 Z" fill="{GO}" '
-           f'stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>', {"group": "UI", "origin": "center"})
+    GARAGE.sprite("spr_upgrade_full_frame", w, h, "\n".join(b), {"group": "UI", "origin": "center", "mask": "rectangle"})
+    GARAGE.sprite("spr_green_arrow", 40, 44, f'<path d="M20 2 L38 22 L28 22 L28 42 L12 42 L12 22 L2 22 Z" fill="{GO}" '
+                  f'stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>', {"group": "UI", "origin": "center"})
     sheet("spr_inactive_star", 30, 30, [star(15, 15, 13, ASPH), star(15, 15, 13, GOLD)], {"group": "UI", "origin": "center"})
     # bar: origin at the left end; frame 0 the frame, frame 1 the fill (stretched by the fill)
     bw, bh = 340, 26
@@ -235,13 +214,13 @@ def window_sprites():
     sheet("spr_green_button", gw, gh, [grey, green], {"group": "UI", "origin": "center", "mask": "rectangle"})
     coin = lambda fill, shade: (f'<circle cx="20" cy="20" r="17" fill="{fill}" stroke="{INK}" stroke-width="4"/>'
                                 f'<circle cx="20" cy="20" r="10" fill="none" stroke="{shade}" stroke-width="3"/>')
-    sprite("spr_coins_icon", 40, 40, coin(GOLD, GOLD_SH), {"group": "UI", "origin": "center"})
-    sprite("spr_coins_icon_2", 40, 40, coin(METAL, METAL_SH), {"group": "UI", "origin": "center"})
+    GARAGE.sprite("spr_coins_icon", 40, 40, coin(GOLD, GOLD_SH), {"group": "UI", "origin": "center"})
+    GARAGE.sprite("spr_coins_icon_2", 40, 40, coin(METAL, METAL_SH), {"group": "UI", "origin": "center"})
     aw, ah = 260, 110
-    sprite("spr_ads_button", aw, ah, rrect(4, 4, aw - 8, ah - 8, 28, "#FF9F1C", INK, 4)
-           + f'<rect x="16" y="10" width="{aw - 32}" height="14" rx="7" fill="#FFD166"/>'
-           + f'<path d="M{aw - 40} 34 L{aw - 20} 46 L{aw - 40} 58 Z" fill="{WHITE}" stroke="{INK}" stroke-width="3"/>',
-           {"group": "UI", "origin": "center", "mask": "rectangle"})
+    GARAGE.sprite("spr_ads_button", aw, ah, rrect(4, 4, aw - 8, ah - 8, 28, "#FF9F1C", INK, 4)
+                  + f'<rect x="16" y="10" width="{aw - 32}" height="14" rx="7" fill="#FFD166"/>'
+                  + f'<path d="M{aw - 40} 34 L{aw - 20} 46 L{aw - 40} 58 Z" fill="{WHITE}" stroke="{INK}" stroke-width="3"/>',
+                  {"group": "UI", "origin": "center", "mask": "rectangle"})
     film = lambda fill: (f'<rect x="3" y="5" width="34" height="26" rx="5" fill="{fill}" stroke="{INK}" stroke-width="3"/>'
                          f'<path d="M16 11 L26 18 L16 25 Z" fill="{INK}"/>')
     sheet("spr_ads_marks", 40, 36, [film(METAL_SH), film(GO)], {"group": "UI", "origin": "center"})

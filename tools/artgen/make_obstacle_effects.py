@@ -5,28 +5,15 @@ muzzle flash. Colours and weights follow art/STYLE.md; run again after a change 
 
     python3 tools/artgen/make_obstacle_effects.py
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "effects")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from svgkit import ACT, GLASS_HI, GOLD, GOLD_HI, INK, WHITE, SpriteFolder  # noqa: E402
 
-INK = "#1F1A2E"
-WHITE = "#FFFFFF"
-GOLD, GOLD_SH, GOLD_HI = "#FFC62E", "#E08E0B", "#FFF3A8"
-ACT, ACT_SH, ACT_HI = "#FF9F1C", "#D9700B", "#FFD166"
-STOP = "#F0453A"
-GLASS_HI = "#E6FAFF"
-GLASS = "#7FD6F5"
-
-
-def write(name, w, h, body, entry):
-    os.makedirs(ROOT, exist_ok=True)
-    with open(os.path.join(ROOT, name + ".svg"), "w") as f:
-        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
-                f"{body}\n</svg>\n")
-    with open(os.path.join(ROOT, name + ".json"), "w") as f:
-        f.write(json.dumps(entry) + "\n")
+OUT = SpriteFolder(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "effects"))
 
 
 def flame_path(cx, base, w, h, phase, lean):
@@ -71,8 +58,8 @@ def fire():
         bolt = [(bx - 8, by - 16), (bx + 4, by - 2), (bx - 2, by), (bx + 8, by + 16), (bx - 4, by + 2), (bx + 2, by)]
         parts.append(poly(bolt, GLASS_HI, INK, 3))
         body.append("".join(parts))
-    write("spr_fire_electro", fw * frames, fh, "\n".join(body),
-          {"group": "Particles", "frames": frames, "size": [fw, fh], "origin": [64, 180], "mask": "rectangle"})
+    OUT.sprite("spr_fire_electro", fw * frames, fh, "\n".join(body),
+               {"group": "Particles", "frames": frames, "size": [fw, fh], "origin": [64, 180], "mask": "rectangle"})
 
 
 def health_bar():
@@ -81,8 +68,8 @@ def health_bar():
     w, h = 40, 8
     case = f'<rect x="0.75" y="0.75" width="{w - 1.5}" height="{h - 1.5}" rx="3" fill="{INK}" stroke="{INK}" stroke-width="1.5"/>'
     fill = f'<rect x="{w + 2}" y="2" width="{w - 4}" height="{h - 4}" rx="2" fill="{WHITE}"/>'
-    write("spr_obstacle_health_inicator", 2 * w, h, case + fill,
-          {"group": "UI", "frames": 2, "size": [w, h], "origin": [0, 0], "mask": "rectangle"})
+    OUT.sprite("spr_obstacle_health_inicator", 2 * w, h, case + fill,
+               {"group": "UI", "frames": 2, "size": [w, h], "origin": [0, 0], "mask": "rectangle"})
 
 
 def muzzle_flash():
@@ -101,7 +88,7 @@ def muzzle_flash():
             [(14 + 14 * scale * math.cos(math.radians(100)), cy + 14 * scale), (14 - 16 * scale, cy)]
     body = poly(burst(1.0), ACT, INK, 4) + poly(burst(0.62), GOLD) + \
         f'<circle cx="16" cy="{cy}" r="11" fill="{GOLD_HI}"/>' + f'<circle cx="16" cy="{cy}" r="5" fill="{WHITE}"/>'
-    write("spr_muzzle_flash", w, h, body, {"group": "Particles", "origin": [4, int(cy)], "mask": "rectangle"})
+    OUT.sprite("spr_muzzle_flash", w, h, body, {"group": "Particles", "origin": [4, int(cy)], "mask": "rectangle"})
 
 
 if __name__ == "__main__":

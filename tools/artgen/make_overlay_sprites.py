@@ -6,39 +6,15 @@ and commit the output.
 
     python3 tools/artgen/make_overlay_sprites.py
 """
-import json
 import os
+import sys
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "overlays")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from svgkit import (ACT, ACT_HI, ACT_SH, GO, GO_HI, GO_SH, GOLD, GOLD_HI, INK, METAL, METAL_HI, PANEL, PANEL_HI,  # noqa: E402
+                    PANEL_SH, PINK, PINK_HI, PINK_SH, SKIN, SKY, SKY_HI, SKY_SH, STOP, WHITE, SpriteFolder, frames)
 
-INK = "#1F1A2E"
-WHITE = "#FFFFFF"
-GOLD, GOLD_SH, GOLD_HI = "#FFC62E", "#E08E0B", "#FFF3A8"
-PANEL, PANEL_SH, PANEL_HI = "#2E3C8A", "#1F2A66", "#4A5BC4"
-GO, GO_SH, GO_HI = "#4CD15A", "#2E9B3C", "#9BF07E"
-ACT, ACT_SH, ACT_HI = "#FF9F1C", "#D9700B", "#FFD166"
-STOP, STOP_SH, STOP_HI = "#F0453A", "#B32A22", "#FF8A7A"
-SKY, SKY_SH, SKY_HI = "#5EC8F2", "#3FA3D9", "#A8E6FF"
-PINK, PINK_SH, PINK_HI = "#F26BB5", "#B8408A", "#FFB3DD"
-METAL, METAL_SH, METAL_HI = "#9AA3AE", "#5E6670", "#D7DDE3"
-SKIN, SKIN_SH = "#F2C29B", "#C98E66"
-
-
-def svg(w, h, body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
-            f"{body}\n</svg>\n")
-
-
-def write(name, w, h, body, entry):
-    os.makedirs(OUT, exist_ok=True)
-    with open(os.path.join(OUT, name + ".svg"), "w") as f:
-        f.write(svg(w, h, body))
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        f.write(json.dumps(entry) + "\n")
-
-
-def frames(n, w, draw):
-    return "\n".join(f'<g transform="translate({i * w} 0)">{draw(i)}</g>' for i in range(n))
+OUT = SpriteFolder(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "overlays"))
 
 
 # ---- the damage flash ---------------------------------------------------------------------
@@ -122,36 +98,36 @@ def panel_face(i, w):
 
 
 def main():
-    write("spr_vinyetka", 256, 144, vignette(), {"group": "UI", "origin": [0, 0]})
-    write("spr_circle_bonus", 96 * 4, 96, frames(4, 96, badge), {"group": "Default", "frames": 4, "origin": "center", "mask": "ellipse"})
-    write("spr_timer_active", 64 * 4, 64, frames(4, 64, icon), {"group": "UI", "frames": 4, "origin": "center"})
-    write("spr_parachute", 160 * 4, 120, frames(4, 160, parachute), {"group": "Default", "frames": 4, "origin": [80, 118]})
+    OUT.sprite("spr_vinyetka", 256, 144, vignette(), {"group": "UI", "origin": [0, 0]})
+    OUT.sprite("spr_circle_bonus", 96 * 4, 96, frames(4, 96, badge), {"group": "Default", "frames": 4, "origin": "center", "mask": "ellipse"})
+    OUT.sprite("spr_timer_active", 64 * 4, 64, frames(4, 64, icon), {"group": "UI", "frames": 4, "origin": "center"})
+    OUT.sprite("spr_parachute", 160 * 4, 120, frames(4, 160, parachute), {"group": "Default", "frames": 4, "origin": [80, 118]})
     wmax = max(PANEL_W)
-    write("spr_cityzen_frame", wmax * 6, 64,
-          "\n".join(f'<g transform="translate({i * wmax} 0)">{panel_frame(i, PANEL_W[i])}</g>' for i in range(6)),
-          {"group": "UI", "frames": 6, "origin": [0, 32]})
-    write("spr_cityzen", wmax * 6, 64,
-          "\n".join(f'<g transform="translate({i * wmax} 0)">{panel_face(i, PANEL_W[i])}</g>' for i in range(6)),
-          {"group": "UI", "frames": 6, "origin": [0, 32]})
-    write("spr_cityzen_slot_empty", 44, 44,
-          f'<circle cx="22" cy="22" r="16" fill="{PANEL_SH}" stroke="{PANEL_HI}" stroke-width="4"/>',
-          {"group": "UI", "origin": "center"})
-    write("spr_cityzen_slot_full", 44, 44,
-          f'<circle cx="22" cy="22" r="18" fill="{GO}" stroke="{INK}" stroke-width="4"/>'
-          f'<path d="M13,23 L20,30 L32,15" fill="none" stroke="{WHITE}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>',
-          {"group": "UI", "origin": "center"})
-    write("spr_citizen_active_icon", 56, 56,
-          f'<circle cx="28" cy="28" r="25" fill="{GO}" stroke="{INK}" stroke-width="4"/>'
-          f'<circle cx="28" cy="22" r="8" fill="{SKIN}" stroke="{INK}" stroke-width="3"/>'
-          f'<path d="M15,44 Q15,31 28,31 Q41,31 41,44 Z" fill="{GOLD}" stroke="{INK}" stroke-width="3"/>',
-          {"group": "UI", "origin": "center"})
-    write("spr_citizen_cursor", 96, 96,
-          f'<path d="M10,30 L58,30 L58,12 L90,48 L58,84 L58,66 L10,66 Z" fill="{GOLD}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>',
-          {"group": "UI", "origin": "center"})
-    write("spr_tip_citizen", 80, 100,
-          f'<path d="M24,6 L56,6 L56,50 L76,50 L40,94 L4,50 L24,50 Z" fill="{GOLD}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
-          f'<path d="M30,12 L30,50" stroke="{GOLD_HI}" stroke-width="5" stroke-linecap="round"/>',
-          {"group": "Default", "origin": [40, 94]})
+    OUT.sprite("spr_cityzen_frame", wmax * 6, 64,
+               "\n".join(f'<g transform="translate({i * wmax} 0)">{panel_frame(i, PANEL_W[i])}</g>' for i in range(6)),
+               {"group": "UI", "frames": 6, "origin": [0, 32]})
+    OUT.sprite("spr_cityzen", wmax * 6, 64,
+               "\n".join(f'<g transform="translate({i * wmax} 0)">{panel_face(i, PANEL_W[i])}</g>' for i in range(6)),
+               {"group": "UI", "frames": 6, "origin": [0, 32]})
+    OUT.sprite("spr_cityzen_slot_empty", 44, 44,
+               f'<circle cx="22" cy="22" r="16" fill="{PANEL_SH}" stroke="{PANEL_HI}" stroke-width="4"/>',
+               {"group": "UI", "origin": "center"})
+    OUT.sprite("spr_cityzen_slot_full", 44, 44,
+               f'<circle cx="22" cy="22" r="18" fill="{GO}" stroke="{INK}" stroke-width="4"/>'
+               f'<path d="M13,23 L20,30 L32,15" fill="none" stroke="{WHITE}" stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>',
+               {"group": "UI", "origin": "center"})
+    OUT.sprite("spr_citizen_active_icon", 56, 56,
+               f'<circle cx="28" cy="28" r="25" fill="{GO}" stroke="{INK}" stroke-width="4"/>'
+               f'<circle cx="28" cy="22" r="8" fill="{SKIN}" stroke="{INK}" stroke-width="3"/>'
+               f'<path d="M15,44 Q15,31 28,31 Q41,31 41,44 Z" fill="{GOLD}" stroke="{INK}" stroke-width="3"/>',
+               {"group": "UI", "origin": "center"})
+    OUT.sprite("spr_citizen_cursor", 96, 96,
+               f'<path d="M10,30 L58,30 L58,12 L90,48 L58,84 L58,66 L10,66 Z" fill="{GOLD}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>',
+               {"group": "UI", "origin": "center"})
+    OUT.sprite("spr_tip_citizen", 80, 100,
+               f'<path d="M24,6 L56,6 L56,50 L76,50 L40,94 L4,50 L24,50 Z" fill="{GOLD}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
+               f'<path d="M30,12 L30,50" stroke="{GOLD_HI}" stroke-width="5" stroke-linecap="round"/>',
+               {"group": "Default", "origin": [40, 94]})
 
     def balloon(colour, shade, hi, inner):
         return (f'<path d="M60,150 Q56,170 64,186 Q58,200 60,214" fill="none" stroke="{INK}" stroke-width="3"/>'
@@ -159,15 +135,15 @@ def main():
                 f'<path d="M50,146 L70,146 L64,156 L56,156 Z" fill="{shade}" stroke="{INK}" stroke-width="3"/>'
                 f'<path d="M24,50 Q30,24 54,16" fill="none" stroke="{hi}" stroke-width="8" stroke-linecap="round"/>'
                 f'<g transform="translate(28 44)">{inner}</g>')
-    write("spr_balloon_cartridges_spr", 120, 220, balloon(SKY, SKY_SH, SKY_HI, icon(0)), {"group": "Default", "origin": [60, 110]})
-    write("spr_balloon_nitro_spr", 120, 220, balloon(PINK, PINK_SH, PINK_HI, icon(1)), {"group": "Default", "origin": [60, 110]})
-    write("spr_baks_platform", 220, 120,
-          f'<rect x="10" y="80" width="200" height="30" rx="10" fill="{METAL}" stroke="{INK}" stroke-width="5"/>'
-          f'<rect x="30" y="40" width="70" height="44" rx="6" fill="{GO}" stroke="{INK}" stroke-width="5"/>'
-          f'<rect x="110" y="30" width="80" height="54" rx="6" fill="{GO_SH}" stroke="{INK}" stroke-width="5"/>'
-          f'<circle cx="150" cy="57" r="16" fill="{GOLD}" stroke="{INK}" stroke-width="4"/>'
-          f'<text x="150" y="65" font-family="DejaVu Sans" font-weight="bold" font-size="22" text-anchor="middle" fill="{INK}">$</text>',
-          {"group": "Default", "origin": [110, 110]})
+    OUT.sprite("spr_balloon_cartridges_spr", 120, 220, balloon(SKY, SKY_SH, SKY_HI, icon(0)), {"group": "Default", "origin": [60, 110]})
+    OUT.sprite("spr_balloon_nitro_spr", 120, 220, balloon(PINK, PINK_SH, PINK_HI, icon(1)), {"group": "Default", "origin": [60, 110]})
+    OUT.sprite("spr_baks_platform", 220, 120,
+               f'<rect x="10" y="80" width="200" height="30" rx="10" fill="{METAL}" stroke="{INK}" stroke-width="5"/>'
+               f'<rect x="30" y="40" width="70" height="44" rx="6" fill="{GO}" stroke="{INK}" stroke-width="5"/>'
+               f'<rect x="110" y="30" width="80" height="54" rx="6" fill="{GO_SH}" stroke="{INK}" stroke-width="5"/>'
+               f'<circle cx="150" cy="57" r="16" fill="{GOLD}" stroke="{INK}" stroke-width="4"/>'
+               f'<text x="150" y="65" font-family="DejaVu Sans" font-weight="bold" font-size="22" text-anchor="middle" fill="{INK}">$</text>',
+               {"group": "Default", "origin": [110, 110]})
 
 
 if __name__ == "__main__":

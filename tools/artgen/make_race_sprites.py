@@ -6,66 +6,22 @@ commit both.
 
     python3 tools/artgen/make_race_sprites.py
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "race")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from svgkit import (ACT, ACT_HI, ACT_SH, GLASS, GLASS_HI, GO, GO_SH, GOLD, INK, LINE as LW, METAL, METAL_HI, METAL_SH,  # noqa: E402
+                    PANEL, PANEL_HI, PANEL_SH, RUBBER, RUBBER_HI, STOP, STOP_HI, STOP_SH, WHITE, SpriteFolder, arc,
+                    frames, round_button, rounded, svg)
 
-INK = "#1F1A2E"
-METAL, METAL_SH, METAL_HI = "#9AA3AE", "#5E6670", "#D7DDE3"
-GOLD, GOLD_SH, GOLD_HI = "#FFC62E", "#E08E0B", "#FFF3A8"
-GLASS, GLASS_SH, GLASS_HI = "#7FD6F5", "#4FA8D6", "#E6FAFF"
-PANEL, PANEL_SH, PANEL_HI = "#2E3C8A", "#1F2A66", "#4A5BC4"
-GO, GO_SH, GO_HI = "#4CD15A", "#2E9B3C", "#9BF07E"
-ACT, ACT_SH, ACT_HI = "#FF9F1C", "#D9700B", "#FFD166"
-STOP, STOP_SH, STOP_HI = "#F0453A", "#B32A22", "#FF8A7A"
-RUBBER, RUBBER_SH, RUBBER_HI = "#34303B", "#24212A", "#4F4A58"
-WHITE = "#FFFFFF"
-LW = 4
+OUT = SpriteFolder(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "race"),
+                   group="UI")
 # The bottom-row buttons (pedal, nitro, jump, fire) are placed at the screen's bottom edge: their
 # 200 x 200 frames have the origin 40 px below the picture, so they stand clear of the edge.
 BOTTOM_ROW_ORIGIN = [100, 236]
 FONT = 'font-family="DejaVu Sans" font-weight="bold"'
-
-
-def svg(w, h, body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
-            f"{body}\n</svg>\n")
-
-
-def write(name, text, entry):
-    os.makedirs(ROOT, exist_ok=True)
-    with open(os.path.join(ROOT, name + ".svg"), "w") as f:
-        f.write(text)
-    entry.setdefault("group", "UI")
-    with open(os.path.join(ROOT, name + ".json"), "w") as f:
-        f.write(json.dumps(entry) + "\n")
-
-
-def frames(n, w, draw):
-    return "\n".join(f'<g transform="translate({i * w} 0)">{draw(i)}</g>' for i in range(n))
-
-
-def arc(cx, cy, r, a0, a1):
-    """An arc path from a0 to a1 degrees (counter-clockwise on screen, y down)."""
-    x0, y0 = cx + r * math.cos(math.radians(a0)), cy - r * math.sin(math.radians(a0))
-    x1, y1 = cx + r * math.cos(math.radians(a1)), cy - r * math.sin(math.radians(a1))
-    large = 1 if abs(a1 - a0) > 180 else 0
-    sweep = 0 if a1 > a0 else 1
-    return f"M{x0:.2f} {y0:.2f} A{r} {r} 0 {large} {sweep} {x1:.2f} {y1:.2f}"
-
-
-def round_button(cx, cy, r, base, shade, hi):
-    return (f'<circle cx="{cx}" cy="{cy + 6}" r="{r}" fill="{shade}" stroke="{INK}" stroke-width="{LW}"/>'
-            f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{base}" stroke="{INK}" stroke-width="{LW}"/>'
-            f'<path d="{arc(cx, cy, r * 0.74, 170, 100)}" fill="none" stroke="{hi}" '
-            f'stroke-width="{r * 0.13:.1f}" stroke-linecap="round"/>')
-
-
-def rounded(x, y, w, h, r, fill, stroke=INK, lw=LW):
-    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}" '
-            f'stroke="{stroke}" stroke-width="{lw}"/>')
 
 
 def panel_box(x, y, w, h, r=24):
@@ -82,8 +38,8 @@ def make_hud():
         if i == 0:  # the backing, tinted by the damage flash
             return rounded(16, 40, w - 32, h - 56, 60, PANEL_SH)
         return panel_box(30, 36, w - 60, h - 70, 50)
-    write("spr_damage_screen_panel_new", svg(w * 2, h, frames(2, w, panel)),
-          {"frames": 2, "size": [w, h], "origin": "center"})
+    OUT.write("spr_damage_screen_panel_new", svg(w * 2, h, frames(2, w, panel)),
+              {"frames": 2, "size": [w, h], "origin": "center"})
 
     s = 150
     c = s / 2
@@ -91,15 +47,15 @@ def make_hud():
         if i == 0:
             return f'<path d="{arc(c, c, 58, 205, -65)}" fill="none" stroke="{PANEL_SH}" stroke-width="16" stroke-linecap="round"/>'
         return f'<path d="{arc(c, c, 58, 205, -65)}" fill="none" stroke="{ACT}" stroke-width="16" stroke-linecap="round"/>'
-    write("spr_nitro_level", svg(s * 2, s, frames(2, s, level)), {"frames": 2, "size": [s, s], "origin": "center"})
+    OUT.write("spr_nitro_level", svg(s * 2, s, frames(2, s, level)), {"frames": 2, "size": [s, s], "origin": "center"})
     ticks = "".join(
         f'<line x1="{c + 44 * math.cos(math.radians(a)):.2f}" y1="{c - 44 * math.sin(math.radians(a)):.2f}" '
         f'x2="{c + 36 * math.cos(math.radians(a)):.2f}" y2="{c - 36 * math.sin(math.radians(a)):.2f}" '
         f'stroke="{WHITE}" stroke-width="3" stroke-linecap="round"/>' for a in range(-65, 206, 27))
     flame = (f'<path d="M{c} {c + 30} C{c - 16} {c + 22} {c - 12} {c + 4} {c} {c - 8} C{c + 12} {c + 4} '
              f'{c + 16} {c + 22} {c} {c + 30} Z" fill="{ACT}" stroke="{INK}" stroke-width="3"/>')
-    write("spr_nitro_indicator", svg(s, s, ticks + flame + f'<circle cx="{c}" cy="{c}" r="8" fill="{INK}"/>'),
-          {"origin": "center"})
+    OUT.write("spr_nitro_indicator", svg(s, s, ticks + flame + f'<circle cx="{c}" cy="{c}" r="8" fill="{INK}"/>'),
+              {"origin": "center"})
 
     def electro(i):
         body = f'<path d="{arc(c, c, 58, 226, -69)}" fill="none" stroke="{PANEL_SH}" stroke-width="14" stroke-linecap="round"/>'
@@ -107,27 +63,27 @@ def make_hud():
             end = 226 - 295 * i / 10
             body += f'<path d="{arc(c, c, 58, 226, end)}" fill="none" stroke="{GLASS}" stroke-width="14" stroke-linecap="round"/>'
         return body
-    write("spr_electrogun_slots", svg(s * 11, s, frames(11, s, electro)),
-          {"frames": 11, "size": [s, s], "origin": "center"})
+    OUT.write("spr_electrogun_slots", svg(s * 11, s, frames(11, s, electro)),
+              {"frames": 11, "size": [s, s], "origin": "center"})
 
-    write("spr_arrow_red", svg(64, 16, f'<path d="M4 8 L60 4 L62 8 L60 12 Z" fill="{STOP}" stroke="{INK}" '
+    OUT.write("spr_arrow_red", svg(64, 16, f'<path d="M4 8 L60 4 L62 8 L60 12 Z" fill="{STOP}" stroke="{INK}" '
                                        f'stroke-width="2.5" stroke-linejoin="round"/><circle cx="8" cy="8" r="6" '
                                        f'fill="{INK}"/>'),
-          {"origin": [8, 8]})
+              {"origin": [8, 8]})
 
     def slot(i):
         if i == 0:
             return ""
         fill = ACT if i == 1 else PANEL_SH
         return rounded(4, 4, 16, 32, 7, fill, INK, 3)
-    write("spr_cartrige_slots", svg(24 * 3, 40, frames(3, 24, slot)), {"frames": 3, "size": [24, 40], "origin": "center"})
+    OUT.write("spr_cartrige_slots", svg(24 * 3, 40, frames(3, 24, slot)), {"frames": 3, "size": [24, 40], "origin": "center"})
 
     def icon(i):
         if i == 0:  # lightning
             return f'<path d="M34 6 L16 34 L28 34 L22 54 L44 24 L32 24 Z" fill="{GLASS}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>'
         return (f'<path d="M30 6 L40 20 L40 44 L20 44 L20 20 Z" fill="{WHITE}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>'
                 f'<path d="M20 44 L14 54 L24 48 M40 44 L46 54 L36 48" fill="{STOP}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>')
-    write("spr_race_ammo_icons", svg(60 * 2, 60, frames(2, 60, icon)), {"frames": 2, "size": [60, 60], "origin": "center"})
+    OUT.write("spr_race_ammo_icons", svg(60 * 2, 60, frames(2, 60, icon)), {"frames": 2, "size": [60, 60], "origin": "center"})
 
     levels = [METAL, GO, GLASS, ACT, STOP]
     def mag_bg(i):
@@ -135,35 +91,35 @@ def make_hud():
     def mag(i):
         return (rounded(6, 4, 48, 192, 14, "none", INK, LW) +
                 f'<rect x="10" y="180" width="40" height="12" rx="5" fill="{levels[i]}" stroke="{INK}" stroke-width="3"/>')
-    write("spr_new_cartrige_bg", svg(60 * 5, 200, frames(5, 60, mag_bg)), {"frames": 5, "size": [60, 200], "origin": [30, 190]})
-    write("spr_new_cartrige", svg(60 * 5, 200, frames(5, 60, mag)), {"frames": 5, "size": [60, 200], "origin": [30, 190]})
-    write("spr_new_cartrige_bullet", svg(40, 12, f'<path d="M2 2 L30 2 L38 6 L30 10 L2 10 Z" fill="{GOLD}" stroke="{INK}" stroke-width="2"/>'),
-          {"origin": "center"})
+    OUT.write("spr_new_cartrige_bg", svg(60 * 5, 200, frames(5, 60, mag_bg)), {"frames": 5, "size": [60, 200], "origin": [30, 190]})
+    OUT.write("spr_new_cartrige", svg(60 * 5, 200, frames(5, 60, mag)), {"frames": 5, "size": [60, 200], "origin": [30, 190]})
+    OUT.write("spr_new_cartrige_bullet", svg(40, 12, f'<path d="M2 2 L30 2 L38 6 L30 10 L2 10 Z" fill="{GOLD}" stroke="{INK}" stroke-width="2"/>'),
+              {"origin": "center"})
 
     def line(i):
         fill = PANEL_SH if i == 0 else GO
         return f'<rect x="0" y="2" width="260" height="16" rx="7" fill="{fill}" stroke="{INK}" stroke-width="3"/>'
-    write("spr_indicator_destroyng_line", svg(260 * 2, 20, frames(2, 260, line)),
-          {"frames": 2, "size": [260, 20], "origin": [0, 10]})
+    OUT.write("spr_indicator_destroyng_line", svg(260 * 2, 20, frames(2, 260, line)),
+              {"frames": 2, "size": [260, 20], "origin": [0, 10]})
 
     # One pixel wide: the HUD stretches them to their length in pixels.
-    write("spr_progress_line_bg", svg(1, 14, f'<rect x="0" y="0" width="1" height="14" fill="{PANEL_SH}"/>'
+    OUT.write("spr_progress_line_bg", svg(1, 14, f'<rect x="0" y="0" width="1" height="14" fill="{PANEL_SH}"/>'
                                              f'<rect x="0" y="0" width="1" height="3" fill="{INK}"/><rect x="0" y="11" width="1" height="3" fill="{INK}"/>'),
-          {"origin": [0, 7]})
-    write("spr_progress_line_main", svg(1, 14, f'<rect x="0" y="3" width="1" height="8" fill="{GOLD}"/>'), {"origin": [0, 7]})
+              {"origin": [0, 7]})
+    OUT.write("spr_progress_line_main", svg(1, 14, f'<rect x="0" y="3" width="1" height="8" fill="{GOLD}"/>'), {"origin": [0, 7]})
 
     def mark(i):
         fill = [WHITE, GOLD, WHITE][i]
         return f'<path d="M4 4 L24 4 L14 22 Z" fill="{fill}" stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>'
-    write("spr_progress_bar_arrow", svg(28 * 3, 28, frames(3, 28, mark)), {"frames": 3, "size": [28, 28], "origin": [14, 26]})
-    write("spr_detail_front", svg(24, 32, rounded(3, 3, 18, 26, 8, METAL, INK, 3)), {"origin": "center"})
-    write("spr_detail_back", svg(24, 32, rounded(3, 3, 18, 26, 8, GO, INK, 3) +
+    OUT.write("spr_progress_bar_arrow", svg(28 * 3, 28, frames(3, 28, mark)), {"frames": 3, "size": [28, 28], "origin": [14, 26]})
+    OUT.write("spr_detail_front", svg(24, 32, rounded(3, 3, 18, 26, 8, METAL, INK, 3)), {"origin": "center"})
+    OUT.write("spr_detail_back", svg(24, 32, rounded(3, 3, 18, 26, 8, GO, INK, 3) +
                                   f'<rect x="9" y="8" width="6" height="16" fill="{WHITE}"/>'), {"origin": "center"})
 
     dw, dh = 64, 80
     def digit(i):
         return (f'<text x="{dw / 2}" y="{dh * 0.8}" text-anchor="middle" font-size="72" {FONT} fill="{WHITE}">{i}</text>')
-    write("spr_main_menu_numbers", svg(dw * 10, dh, frames(10, dw, digit)), {"frames": 10, "size": [dw, dh], "origin": "center"})
+    OUT.write("spr_main_menu_numbers", svg(dw * 10, dh, frames(10, dw, digit)), {"frames": 10, "size": [dw, dh], "origin": "center"})
 
     # Damage silhouette: white shapes the HUD tints by each region's health.
     parts = {
@@ -176,8 +132,8 @@ def make_hud():
         "spr_indicator_front_bumper": (34, 44, '<rect x="4" y="4" width="26" height="36" rx="8"/>'),
     }
     for name, (pw, ph, shape) in parts.items():
-        write(name, svg(pw, ph, f'<g fill="{WHITE}" stroke="{INK}" stroke-width="3" stroke-linejoin="round">{shape}</g>'),
-              {"origin": "center"})
+        OUT.write(name, svg(pw, ph, f'<g fill="{WHITE}" stroke="{INK}" stroke-width="3" stroke-linejoin="round">{shape}</g>'),
+                  {"origin": "center"})
 
 
 # ---- race buttons ---------------------------------------------------------------------------
@@ -228,10 +184,10 @@ def make_buttons():
         return (round_button(c, c - 4, 80, ACT, ACT_SH, ACT_HI) +
                 f'<text x="{c}" y="{c + 18}" text-anchor="middle" font-size="60" {FONT} fill="{WHITE}" '
                 f'stroke="{INK}" stroke-width="3">N₂O</text>')
-    write("spr_nitro_and_back_gas", svg(s * 4, s, frames(4, s, pedal)),
-          {"frames": 4, "size": [s, s], "origin": BOTTOM_ROW_ORIGIN, "mask": "ellipse"})
-    write("spr_gas_main_pedal", svg(GW * 2, GH, frames(2, GW, gas_pedal)),
-          {"frames": 2, "size": [GW, GH], "origin": [GW // 2, GH - 6], "mask": "rectangle"})
+    OUT.write("spr_nitro_and_back_gas", svg(s * 4, s, frames(4, s, pedal)),
+              {"frames": 4, "size": [s, s], "origin": BOTTOM_ROW_ORIGIN, "mask": "ellipse"})
+    OUT.write("spr_gas_main_pedal", svg(GW * 2, GH, frames(2, GW, gas_pedal)),
+              {"frames": 2, "size": [GW, GH], "origin": [GW // 2, GH - 6], "mask": "rectangle"})
     def jump(i):
         d = i * 1.5  # the press sinks the face towards its lip
         return (f'<circle cx="{c}" cy="{c + 6}" r="80" fill="{GO_SH}" stroke="{INK}" stroke-width="{LW}"/>'
@@ -247,33 +203,33 @@ def make_buttons():
     def jump_full(i):
         return (f'<g transform="translate(40 200)">{jump(i)}</g>'
                 f'<circle cx="{ox - 75}" cy="{oy - 325}" r="63" fill="{INK}" fill-opacity="0.2"/>')
-    write("spr_jump_button_full", svg(jw * 9, jh, frames(9, jw, jump_full)),
-          {"frames": 9, "size": [jw, jh], "origin": [ox, oy], "mask": "precise"})
+    OUT.write("spr_jump_button_full", svg(jw * 9, jh, frames(9, jw, jump_full)),
+              {"frames": 9, "size": [jw, jh], "origin": [ox, oy], "mask": "precise"})
     def weapon(i):
         d = i * 1.5
         return (f'<circle cx="{c}" cy="{c + 6}" r="80" fill="{STOP_SH}" stroke="{INK}" stroke-width="{LW}"/>'
                 f'<circle cx="{c}" cy="{c + d}" r="80" fill="{STOP}" stroke="{INK}" stroke-width="{LW}"/>'
                 f'<circle cx="{c}" cy="{c + d}" r="40" fill="none" stroke="{WHITE}" stroke-width="10"/>'
                 f'<path d="M{c} {c - 56 + d} L{c} {c + 56 + d} M{c - 56} {c + d} L{c + 56} {c + d}" stroke="{WHITE}" stroke-width="10" stroke-linecap="round"/>')
-    write("spr_weapon_button_full", svg(s * 8, s, frames(8, s, weapon)),
-          {"frames": 8, "size": [s, s], "origin": BOTTOM_ROW_ORIGIN, "mask": "ellipse"})
+    OUT.write("spr_weapon_button_full", svg(s * 8, s, frames(8, s, weapon)),
+              {"frames": 8, "size": [s, s], "origin": BOTTOM_ROW_ORIGIN, "mask": "ellipse"})
     shield_shape = (f'<path d="M{c} {c - 46} L{c + 38} {c - 30} Q{c + 36} {c + 22} {c} {c + 46} Q{c - 36} {c + 22} '
                     f'{c - 38} {c - 30} Z" fill="{GLASS}" stroke="{INK}" stroke-width="{LW}" stroke-linejoin="round"/>')
-    write("spr_shield_button_full", svg(s, s, round_button(c, c - 4, 80, PANEL_HI, PANEL, GLASS_HI) + shield_shape),
-          {"origin": "center", "mask": "ellipse"})
+    OUT.write("spr_shield_button_full", svg(s, s, round_button(c, c - 4, 80, PANEL_HI, PANEL, GLASS_HI) + shield_shape),
+              {"origin": "center", "mask": "ellipse"})
     f = 110
     def flip(i):
         base, shade, hi = (ACT, ACT_SH, ACT_HI) if i == 1 else (METAL, METAL_SH, METAL_HI)
         return (round_button(f / 2, f / 2 - 4, 46, base, shade, hi) +
                 f'<path d="{arc(f / 2, f / 2 - 4, 24, 200, -70)}" fill="none" stroke="{WHITE}" stroke-width="8" stroke-linecap="round"/>'
                 f'<path d="M{f / 2 + 14} {f / 2 + 10} L{f / 2 + 30} {f / 2 + 12} L{f / 2 + 20} {f / 2 - 2} Z" fill="{WHITE}"/>')
-    write("spr_btn_jump_flip", svg(f * 2, f, frames(2, f, flip)), {"frames": 2, "size": [f, f], "origin": "center", "mask": "ellipse"})
+    OUT.write("spr_btn_jump_flip", svg(f * 2, f, frames(2, f, flip)), {"frames": 2, "size": [f, f], "origin": "center", "mask": "ellipse"})
 
 
 # ---- pause menu and shield ------------------------------------------------------------------
 
 def make_pause_menu():
-    write("spr_pause_frame_full", svg(360, 360, panel_box(10, 10, 340, 334, 60)), {"origin": "center"})
+    OUT.write("spr_pause_frame_full", svg(360, 360, panel_box(10, 10, 340, 334, 60)), {"origin": "center"})
     s = 240
     def side(i):
         base, shade, hi = (ACT, ACT_SH, ACT_HI) if i == 0 else (PANEL_HI, PANEL, GLASS_HI)
@@ -286,13 +242,13 @@ def make_pause_menu():
         # The caption is drawn centred on the origin: the icon keeps to the upper part.
         return (rounded(14, 20, s - 28, s - 34, 50, shade) + rounded(14, 14, s - 28, s - 34, 50, base) +
                 f'<g transform="translate(0 -52)">{icon}</g>')
-    write("spr_pause_sides_buttons", svg(s * 2, s, frames(2, s, side)),
-          {"frames": 2, "size": [s, s], "origin": [s // 2, 152], "mask": "rectangle"})
+    OUT.write("spr_pause_sides_buttons", svg(s * 2, s, frames(2, s, side)),
+              {"frames": 2, "size": [s, s], "origin": [s // 2, 152], "mask": "rectangle"})
     x = 100
-    write("spr_end_game_close_window", svg(x, x, round_button(x / 2, x / 2 - 4, 40, STOP, STOP_SH, STOP_HI) +
+    OUT.write("spr_end_game_close_window", svg(x, x, round_button(x / 2, x / 2 - 4, 40, STOP, STOP_SH, STOP_HI) +
                                              f'<path d="M{x / 2 - 16} {x / 2 - 20} L{x / 2 + 16} {x / 2 + 12} M{x / 2 + 16} {x / 2 - 20} '
                                              f'L{x / 2 - 16} {x / 2 + 12}" stroke="{WHITE}" stroke-width="9" stroke-linecap="round"/>'),
-          {"origin": "center", "mask": "ellipse"})
+              {"origin": "center", "mask": "ellipse"})
     w, h = 620, 440
     def shield(i):
         if i == 1:  # the glow
@@ -300,8 +256,8 @@ def make_pause_menu():
                     f'<stop offset="0.9" stop-color="{GLASS}" stop-opacity="0.55"/><stop offset="1" stop-color="{GLASS_HI}" stop-opacity="0.9"/>'
                     f'</radialGradient></defs><ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 6}" ry="{h / 2 - 6}" fill="url(#g)"/>')
         return f'<ellipse cx="{w / 2}" cy="{h / 2}" rx="{w / 2 - 6}" ry="{h / 2 - 6}" fill="{GLASS_HI}"/>'
-    write("spr_sheild_full", svg(w * 2, h, frames(2, w, shield)),
-          {"frames": 2, "size": [w, h], "origin": [w / 2, h / 2 + 40], "mask": "ellipse", "group": "Boost_parts"})
+    OUT.write("spr_sheild_full", svg(w * 2, h, frames(2, w, shield)),
+              {"frames": 2, "size": [w, h], "origin": [w / 2, h / 2 + 40], "mask": "ellipse", "group": "Boost_parts"})
 
 
 if __name__ == "__main__":

@@ -6,36 +6,22 @@ follow art/STYLE.md. Run again after a change and commit both.
 
     python3 tools/artgen/make_setpiece_sprites.py
 """
-import json
 import math
 import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "setpieces")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from svgkit import (ACT, EARTH, EARTH_HI, EARTH_SH, GRASS, GRASS_SH, INK, IRON, IRON_HI, IRON_SH, METAL, METAL_HI,  # noqa: E402
+                    METAL_SH, STEEL, STEEL_HI, STEEL_SH, STONE, STONE_HI, STONE_SH, WOOD, WOOD_HI, WOOD_SH, SpriteFolder)
 
-INK = "#1F1A2E"
-WOOD, WOOD_SH, WOOD_HI = "#D69A55", "#9A6231", "#F2C488"
-METAL, METAL_SH, METAL_HI = "#9AA3AE", "#5E6670", "#D7DDE3"
-STEEL, STEEL_SH, STEEL_HI = "#5A7390", "#3B4E66", "#9DB5CF"
-STONE, STONE_SH, STONE_HI = "#B5AC9C", "#7F7768", "#DDD6C8"
-IRON, IRON_SH, IRON_HI = "#A4553A", "#6E3424", "#D08A66"
-EARTH, EARTH_SH, EARTH_HI = "#B9773C", "#7A4A22", "#D9A066"
-GRASS, GRASS_SH, GRASS_HI = "#6CC644", "#3F8F2A", "#A5E06A"
-ACT, ACT_SH = "#FF9F1C", "#D9700B"
+OUT = SpriteFolder(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "setpieces"))
 LW = 4
 
 
-def svg(w, h, ox, oy, body):
-    """A picture w x h whose origin (ox, oy) is the point (0, 0) of the drawing."""
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
-            f'viewBox="{-ox} {-oy} {w} {h}">\n{body}\n</svg>\n')
-
-
 def write(name, w, h, ox, oy, body, group="StaticBridge"):
-    os.makedirs(ROOT, exist_ok=True)
-    with open(os.path.join(ROOT, name + ".svg"), "w") as f:
-        f.write(svg(w, h, ox, oy, body))
-    with open(os.path.join(ROOT, name + ".json"), "w") as f:
-        f.write(json.dumps({"group": group, "origin": [ox, oy], "mask": "rectangle"}) + "\n")
+    """A picture w x h whose origin (ox, oy) is the point (0, 0) of the drawing."""
+    OUT.sprite(name, w, h, body, {"group": group, "origin": [ox, oy], "mask": "rectangle"}, view=f"{-ox} {-oy} {w} {h}")
 
 
 def pts(p):

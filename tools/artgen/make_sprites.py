@@ -5,27 +5,18 @@ bakes; run this again after changing it and commit both. Colours and weights fol
 
     python3 tools/artgen/make_sprites.py
 """
-import json
 import math
 import os
+import sys
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from svgkit import (ACT, ACT_HI, ACT_SH, ASPHALT, ASPHALT_HI, ASPHALT_SH, EARTH, EARTH_HI, EARTH_SH, GO, GO_HI, GO_SH,  # noqa: E402
+                    GOLD, GOLD_HI, GOLD_SH, GRASS, GRASS_SH, INK, METAL, METAL_HI, METAL_SH, PAINT, PANEL, PANEL_HI,
+                    PANEL_SH, RUBBER, RUBBER_HI, RUBBER_SH, SKY, SKY_HI, WHITE, SpriteFolder, frames, svg)
+from svgkit import round_button as kit_round_button  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites")
-
-INK = "#1F1A2E"
-PAINT, PAINT_SH, PAINT_HI = "#E8463A", "#B02E2A", "#FF7A5C"
-METAL, METAL_SH, METAL_HI = "#9AA3AE", "#5E6670", "#D7DDE3"
-RUBBER, RUBBER_SH, RUBBER_HI = "#34303B", "#24212A", "#4F4A58"
-GLASS, GLASS_SH, GLASS_HI = "#7FD6F5", "#4FA8D6", "#E6FAFF"
-GOLD, GOLD_SH, GOLD_HI = "#FFC62E", "#E08E0B", "#FFF3A8"
-GRASS, GRASS_SH, GRASS_HI = "#6CC644", "#3F8F2A", "#A5E06A"
-EARTH, EARTH_SH, EARTH_HI = "#B9773C", "#7A4A22", "#D9A066"
-ASPHALT, ASPHALT_SH, ASPHALT_HI = "#4A4E5A", "#363945", "#6B7080"
-SKY, SKY_SH, SKY_HI = "#5EC8F2", "#3FA3D9", "#A8E6FF"
-PANEL, PANEL_SH, PANEL_HI = "#2E3C8A", "#1F2A66", "#4A5BC4"
-GO, GO_SH, GO_HI = "#4CD15A", "#2E9B3C", "#9BF07E"
-ACT, ACT_SH, ACT_HI = "#FF9F1C", "#D9700B", "#FFD166"
-STOP, STOP_SH, STOP_HI = "#F0453A", "#B32A22", "#FF8A7A"
-WHITE = "#FFFFFF"
 
 UI_LINE = 4      # outline in GUI art drawn at scale 1
 CAR_LINE = 7.5   # outline in car art drawn at 0.54
@@ -33,24 +24,8 @@ CAR_LINE = 7.5   # outline in car art drawn at 0.54
 DIGIT_FONT = "font-family=\"DejaVu Sans\" font-weight=\"bold\""
 
 
-def svg(w, h, body, view=None):
-    vb = view or f"0 0 {w} {h}"
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{vb}">\n'
-            f"{body}\n</svg>\n")
-
-
 def write(area, name, text, entry):
-    folder = os.path.join(ROOT, area)
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, name + ".svg"), "w") as f:
-        f.write(text)
-    with open(os.path.join(folder, name + ".json"), "w") as f:
-        f.write(json.dumps(entry) + "\n")
-
-
-def frames(n, w, draw):
-    """Frames side by side: draw(i) gives the body of frame i in its own 0..w box."""
-    return "\n".join(f'<g transform="translate({i * w} 0)">{draw(i)}</g>' for i in range(n))
+    SpriteFolder(os.path.join(ROOT, area)).write(name, text, entry)
 
 
 # ---- digits -------------------------------------------------------------------------------
@@ -128,11 +103,8 @@ def make_digits():
 # ---- buttons and panels -------------------------------------------------------------------
 
 def round_button(cx, cy, r, base, shade, hi):
-    lw = UI_LINE
-    return (f'<circle cx="{cx}" cy="{cy + 6}" r="{r}" fill="{shade}" stroke="{INK}" stroke-width="{lw}"/>'
-            f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{base}" stroke="{INK}" stroke-width="{lw}"/>'
-            f'<path d="M{cx - r * 0.72} {cy - r * 0.12} A{r * 0.74} {r * 0.74} 0 0 1 {cx - r * 0.12} {cy - r * 0.72}" '
-            f'fill="none" stroke="{hi}" stroke-width="{r * 0.13:.1f}" stroke-linecap="round"/>')
+    return kit_round_button(cx, cy, r, base, shade, hi, highlight=f"M{cx - r * 0.72} {cy - r * 0.12} A{r * 0.74} "
+                            f"{r * 0.74} 0 0 1 {cx - r * 0.12} {cy - r * 0.72}")
 
 
 def make_buttons():

@@ -2,23 +2,27 @@
 shade band inside the lower-right edges, a thin highlight inside the upper-left edges and the
 ink outline. Everything is a polygon, polyline, circle, rect or line, as the cutter measures."""
 import math
+import os
+import sys
 import zlib
 
-INK = "#1F1A2E"
-WHITE = "#FFFFFF"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+import svgkit as kit  # noqa: E402
+from svgkit import INK, WHITE  # noqa: E402,F401
+
 # Materials by obstacle grade, lightest first, so a player reads the grade from the colour.
-WOOD = ("#D69A55", "#9A6231", "#F2C488")
-PLASTIC = ("#2EC4B6", "#1B8A80", "#8AF0E4")
-IRON = ("#A4553A", "#6E3424", "#D08A66")
-STONE = ("#B5AC9C", "#7F7768", "#DDD6C8")
-STEEL = ("#5A7390", "#3B4E66", "#9DB5CF")
-METAL = ("#9AA3AE", "#5E6670", "#D7DDE3")
-RUBBER = ("#34303B", "#24212A", "#4F4A58")
-GLASS = ("#7FD6F5", "#4FA8D6", "#E6FAFF")
-GOLD = ("#FFC62E", "#E08E0B", "#FFF3A8")
-RED = ("#F0453A", "#B32A22", "#FF8A7A")
-ORANGE = ("#FF9F1C", "#D9700B", "#FFD166")
-GRASS = ("#6CC644", "#3F8F2A", "#A5E06A")
+WOOD = (kit.WOOD, kit.WOOD_SH, kit.WOOD_HI)
+PLASTIC = (kit.PLASTIC, kit.PLASTIC_SH, kit.PLASTIC_HI)
+IRON = (kit.IRON, kit.IRON_SH, kit.IRON_HI)
+STONE = (kit.STONE, kit.STONE_SH, kit.STONE_HI)
+STEEL = (kit.STEEL, kit.STEEL_SH, kit.STEEL_HI)
+METAL = (kit.METAL, kit.METAL_SH, kit.METAL_HI)
+RUBBER = (kit.RUBBER, kit.RUBBER_SH, kit.RUBBER_HI)
+GLASS = (kit.GLASS, kit.GLASS_SH, kit.GLASS_HI)
+GOLD = (kit.GOLD, kit.GOLD_SH, kit.GOLD_HI)
+RED = (kit.STOP, kit.STOP_SH, kit.STOP_HI)
+ORANGE = (kit.ACT, kit.ACT_SH, kit.ACT_HI)
+GRASS = (kit.GRASS, kit.GRASS_SH, kit.GRASS_HI)
 
 
 def f(v):
@@ -190,7 +194,6 @@ class Drawing:
             body.append(f'<g data-piece="{piece}" transform="translate({x} {y})"{extra}>{content}</g>')
         tg = f' data-tower-group="{self.tower_group}"' if self.tower_group else ""
         w, h = box[2] - box[0], box[3] - box[1]
-        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{f(w)}" height="{f(h)}" '
-                f'viewBox="{f(box[0])} {f(box[1])} {f(w)} {f(h)}" data-group="{self.group}" '
-                f'data-piece-group="{self.piece_group}"{tg}>\n' + "\n".join(body) + "\n</svg>\n")
+        return kit.svg(f(w), f(h), "\n".join(body), view=f"{f(box[0])} {f(box[1])} {f(w)} {f(h)}",
+                       attrs=f' data-group="{self.group}" data-piece-group="{self.piece_group}"{tg}')
 

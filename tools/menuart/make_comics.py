@@ -6,13 +6,16 @@ as a score (art/sounds/comics_N_effects.json), a few seconds longer than the las
 
     python3 tools/menuart/make_comics.py
 """
-import json
 import math
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+from svgkit import INK, stroke, svg, write_json, write_text  # noqa: E402
+
 TOP = os.path.join(HERE, "..", "..")
-INK = "#1F1A2E"
 W, H = 1024, 575
 
 # Page times (seconds) as the comic room shows them; the last page runs to the track's end.
@@ -59,94 +62,90 @@ SETS = {
 }
 
 
-def st(w=4):
-    return f'stroke="{INK}" stroke-width="{w}" stroke-linejoin="round" stroke-linecap="round"'
-
-
 def backdrop(name):
     sky, sky_hi, ground, road = SETS[name]
     b = (f'<rect width="{W}" height="{H}" fill="{sky}"/>'
          f'<rect width="{W}" height="180" fill="{sky_hi}" opacity="0.6"/>')
     if name in ("road", "desert"):
-        b += f'<circle cx="840" cy="110" r="54" fill="#FFF3A8" {st()}/>'
+        b += f'<circle cx="840" cy="110" r="54" fill="#FFF3A8" {stroke()}/>'
         for i, x in enumerate(range(-40, W, 260)):
             b += f'<path d="M{x} 420 L{x + 130} {300 - (i % 2) * 40} L{x + 260} 420 Z" fill="{ground}" opacity="0.55"/>'
-        b += f'<rect y="410" width="{W}" height="{H - 410}" fill="{ground}" {st()}/>'
+        b += f'<rect y="410" width="{W}" height="{H - 410}" fill="{ground}" {stroke()}/>'
         if name == "road":
             b += f'<rect y="470" width="{W}" height="60" fill="{road}"/>'
             b += "".join(f'<rect x="{x}" y="496" width="60" height="8" fill="#FFF3A8"/>' for x in range(20, W, 120))
     elif name == "garage":
         b += "".join(f'<rect x="{x}" y="0" width="8" height="{H}" fill="#363945"/>' for x in range(60, W, 160))
-        b += f'<rect x="60" y="60" width="280" height="150" fill="#7FD6F5" {st()}/><path d="M200 60 L200 210 M60 135 L340 135" {st()}/>'
-        b += f'<rect x="700" y="90" width="220" height="24" fill="#D69A55" {st()}/>'
-        b += "".join(f'<rect x="{x}" y="60" width="20" height="30" fill="#9AA3AE" {st(2)}/>' for x in (720, 770, 830, 880))
-        b += f'<rect y="440" width="{W}" height="{H - 440}" fill="{road}" {st()}/>'
+        b += f'<rect x="60" y="60" width="280" height="150" fill="#7FD6F5" {stroke()}/><path d="M200 60 L200 210 M60 135 L340 135" {stroke()}/>'
+        b += f'<rect x="700" y="90" width="220" height="24" fill="#D69A55" {stroke()}/>'
+        b += "".join(f'<rect x="{x}" y="60" width="20" height="30" fill="#9AA3AE" {stroke(2)}/>' for x in (720, 770, 830, 880))
+        b += f'<rect y="440" width="{W}" height="{H - 440}" fill="{road}" {stroke()}/>'
     elif name == "kitchen":
-        b += f'<rect x="90" y="70" width="220" height="160" fill="#7FD6F5" {st()}/><path d="M200 70 L200 230" {st()}/>'
-        b += f'<rect x="640" y="260" width="340" height="180" fill="#D69A55" {st()}/><rect x="640" y="240" width="340" height="26" fill="#F2C488" {st()}/>'
-        b += f'<rect y="440" width="{W}" height="{H - 440}" fill="{road}" {st()}/>'
+        b += f'<rect x="90" y="70" width="220" height="160" fill="#7FD6F5" {stroke()}/><path d="M200 70 L200 230" {stroke()}/>'
+        b += f'<rect x="640" y="260" width="340" height="180" fill="#D69A55" {stroke()}/><rect x="640" y="240" width="340" height="26" fill="#F2C488" {stroke()}/>'
+        b += f'<rect y="440" width="{W}" height="{H - 440}" fill="{road}" {stroke()}/>'
     elif name == "bunker":
         b += f'<path d="M0 0 Q{W / 2} 120 {W} 0 Z" fill="#1F2A66"/>'
-        b += "".join(f'<circle cx="{x}" cy="80" r="16" fill="#FFD166" {st(3)}/>' for x in (220, 512, 800))
-        b += f'<rect y="440" width="{W}" height="{H - 440}" fill="{road}" {st()}/>'
+        b += "".join(f'<circle cx="{x}" cy="80" r="16" fill="#FFD166" {stroke(3)}/>' for x in (220, 512, 800))
+        b += f'<rect y="440" width="{W}" height="{H - 440}" fill="{road}" {stroke()}/>'
     return b
 
 
 def person(x, s, mirror, shirt, skin="#F2C488", hair="#7A4A22", cap=None, down=False):
     g = f'<g transform="translate({x} 470) scale({-s if mirror else s} {s})">'
     if down:
-        g += (f'<rect x="-90" y="-40" width="120" height="40" rx="16" fill="{shirt}" {st()}/>'
-              f'<circle cx="60" cy="-26" r="28" fill="{skin}" {st()}/>')
+        g += (f'<rect x="-90" y="-40" width="120" height="40" rx="16" fill="{shirt}" {stroke()}/>'
+              f'<circle cx="60" cy="-26" r="28" fill="{skin}" {stroke()}/>')
         return g + "</g>"
-    g += (f'<rect x="-26" y="-90" width="20" height="90" rx="8" fill="#34303B" {st()}/>'
-          f'<rect x="6" y="-90" width="20" height="90" rx="8" fill="#34303B" {st()}/>'
-          f'<rect x="-40" y="-200" width="80" height="120" rx="22" fill="{shirt}" {st()}/>'
-          f'<rect x="34" y="-190" width="20" height="90" rx="9" fill="{shirt}" {st()}/>'
-          f'<circle cx="0" cy="-240" r="40" fill="{skin}" {st()}/>'
-          f'<path d="M-40 -250 Q0 -300 40 -250 Q20 -270 -40 -250 Z" fill="{hair}" {st(3)}/>'
+    g += (f'<rect x="-26" y="-90" width="20" height="90" rx="8" fill="#34303B" {stroke()}/>'
+          f'<rect x="6" y="-90" width="20" height="90" rx="8" fill="#34303B" {stroke()}/>'
+          f'<rect x="-40" y="-200" width="80" height="120" rx="22" fill="{shirt}" {stroke()}/>'
+          f'<rect x="34" y="-190" width="20" height="90" rx="9" fill="{shirt}" {stroke()}/>'
+          f'<circle cx="0" cy="-240" r="40" fill="{skin}" {stroke()}/>'
+          f'<path d="M-40 -250 Q0 -300 40 -250 Q20 -270 -40 -250 Z" fill="{hair}" {stroke(3)}/>'
           f'<circle cx="14" cy="-242" r="5" fill="{INK}"/>'
-          f'<path d="M6 -220 Q18 -214 28 -222" fill="none" {st(3)}/>')
+          f'<path d="M6 -220 Q18 -214 28 -222" fill="none" {stroke(3)}/>')
     if cap:
-        g += f'<path d="M-42 -262 Q0 -300 42 -262 L60 -258 L-42 -254 Z" fill="{cap}" {st(3)}/>'
+        g += f'<path d="M-42 -262 Q0 -300 42 -262 L60 -258 L-42 -254 Z" fill="{cap}" {stroke(3)}/>'
     return g + "</g>"
 
 
 def robot(x, s, mirror, down=False):
     g = f'<g transform="translate({x} 470) scale({-s if mirror else s} {s})' + (' rotate(-80)' if down else '') + '">'
-    g += (f'<rect x="-30" y="-80" width="22" height="80" rx="6" fill="#5E6670" {st()}/>'
-          f'<rect x="8" y="-80" width="22" height="80" rx="6" fill="#5E6670" {st()}/>'
-          f'<rect x="-50" y="-200" width="100" height="124" rx="18" fill="#9AA3AE" {st()}/>'
-          f'<rect x="-34" y="-180" width="68" height="50" rx="8" fill="#5A7390" {st(3)}/>'
-          f'<rect x="-44" y="-276" width="88" height="70" rx="16" fill="#D7DDE3" {st()}/>'
+    g += (f'<rect x="-30" y="-80" width="22" height="80" rx="6" fill="#5E6670" {stroke()}/>'
+          f'<rect x="8" y="-80" width="22" height="80" rx="6" fill="#5E6670" {stroke()}/>'
+          f'<rect x="-50" y="-200" width="100" height="124" rx="18" fill="#9AA3AE" {stroke()}/>'
+          f'<rect x="-34" y="-180" width="68" height="50" rx="8" fill="#5A7390" {stroke(3)}/>'
+          f'<rect x="-44" y="-276" width="88" height="70" rx="16" fill="#D7DDE3" {stroke()}/>'
           f'<rect x="-30" y="-256" width="60" height="26" rx="10" fill="#1F1A2E"/>'
           f'<circle cx="-12" cy="-243" r="7" fill="#4CD15A"/><circle cx="14" cy="-243" r="7" fill="#4CD15A"/>'
-          f'<path d="M0 -276 L0 -300" {st()}/><circle cx="0" cy="-304" r="7" fill="#F0453A" {st(3)}/>')
+          f'<path d="M0 -276 L0 -300" {stroke()}/><circle cx="0" cy="-304" r="7" fill="#F0453A" {stroke(3)}/>')
     return g + "</g>"
 
 
 def drone(x, s, mirror):
     y = 170 + (x % 3) * 30
     return (f'<g transform="translate({x} {y}) scale({s})">'
-            f'<rect x="-70" y="-8" width="140" height="12" rx="6" fill="#5E6670" {st()}/>'
-            f'<ellipse cx="-70" cy="-14" rx="36" ry="7" fill="#D7DDE3" {st(3)}/>'
-            f'<ellipse cx="70" cy="-14" rx="36" ry="7" fill="#D7DDE3" {st(3)}/>'
-            f'<rect x="-34" y="-4" width="68" height="44" rx="14" fill="#5A7390" {st()}/>'
-            f'<circle cx="0" cy="18" r="11" fill="#F0453A" {st(3)}/></g>')
+            f'<rect x="-70" y="-8" width="140" height="12" rx="6" fill="#5E6670" {stroke()}/>'
+            f'<ellipse cx="-70" cy="-14" rx="36" ry="7" fill="#D7DDE3" {stroke(3)}/>'
+            f'<ellipse cx="70" cy="-14" rx="36" ry="7" fill="#D7DDE3" {stroke(3)}/>'
+            f'<rect x="-34" y="-4" width="68" height="44" rx="14" fill="#5A7390" {stroke()}/>'
+            f'<circle cx="0" cy="18" r="11" fill="#F0453A" {stroke(3)}/></g>')
 
 
 def truck(x, s, mirror, broken=False, cover=False):
     g = f'<g transform="translate({x} 470) scale({-s if mirror else s} {s})">'
     if cover:
-        return g + (f'<path d="M-230 -10 Q-220 -170 -60 -180 Q120 -190 230 -90 L236 -10 Z" fill="#9A6231" {st()}/>'
+        return g + (f'<path d="M-230 -10 Q-220 -170 -60 -180 Q120 -190 230 -90 L236 -10 Z" fill="#9A6231" {stroke()}/>'
                     f'<path d="M-150 -120 Q0 -150 150 -100" fill="none" stroke="#F2C488" stroke-width="8"/></g>')
     paint = "#A4553A" if broken else "#E8463A"
-    g += (f'<path d="M-220 -40 L-220 -110 L-60 -110 L-20 -170 L110 -170 L150 -110 L220 -100 L220 -40 Z" fill="{paint}" {st()}/>'
-          f'<path d="M-10 -160 L100 -160 L130 -115 L-40 -115 Z" fill="#7FD6F5" {st(3)}/>'
-          f'<circle cx="-140" cy="-30" r="44" fill="#34303B" {st()}/><circle cx="-140" cy="-30" r="20" fill="#9AA3AE" {st(3)}/>'
-          f'<circle cx="140" cy="-30" r="44" fill="#34303B" {st()}/><circle cx="140" cy="-30" r="20" fill="#9AA3AE" {st(3)}/>')
+    g += (f'<path d="M-220 -40 L-220 -110 L-60 -110 L-20 -170 L110 -170 L150 -110 L220 -100 L220 -40 Z" fill="{paint}" {stroke()}/>'
+          f'<path d="M-10 -160 L100 -160 L130 -115 L-40 -115 Z" fill="#7FD6F5" {stroke(3)}/>'
+          f'<circle cx="-140" cy="-30" r="44" fill="#34303B" {stroke()}/><circle cx="-140" cy="-30" r="20" fill="#9AA3AE" {stroke(3)}/>'
+          f'<circle cx="140" cy="-30" r="44" fill="#34303B" {stroke()}/><circle cx="140" cy="-30" r="20" fill="#9AA3AE" {stroke(3)}/>')
     if broken:
         g += (f'<path d="M-60 -160 Q-80 -240 -20 -260 Q20 -300 60 -250" fill="none" stroke="#5E6670" stroke-width="20" opacity="0.7"/>'
-              f'<path d="M40 -110 L80 -80 L60 -60" fill="none" {st(5)}/>')
+              f'<path d="M40 -110 L80 -80 L60 -60" fill="none" {stroke(5)}/>')
     return g + "</g>"
 
 
@@ -177,7 +176,7 @@ def panel(setname, people):
     if not people:  # the dark before the eyes open
         body += f'<rect width="{W}" height="{H}" fill="{INK}" opacity="0.75"/>'
     body += f'<rect x="6" y="6" width="{W - 12}" height="{H - 12}" fill="none" stroke="{INK}" stroke-width="12"/>'
-    return f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">{body}</svg>\n'
+    return svg(W, H, body, sep="")
 
 
 def skeleton(n):
@@ -233,17 +232,10 @@ def effects_score(n):
 def main():
     for n in TIMES:
         folder = os.path.join(TOP, "art", "comics", f"comics_{n}")
-        os.makedirs(folder, exist_ok=True)
         for i, (setname, people) in enumerate(PAGES[n]):
-            with open(os.path.join(folder, f"p{i + 1}.svg"), "w") as f:
-                f.write(panel(setname, people))
-        os.makedirs(os.path.join(TOP, "data", "comics"), exist_ok=True)
-        with open(os.path.join(TOP, "data", "comics", f"comics_{n}.json"), "w") as f:
-            json.dump(skeleton(n), f, indent=1)
-            f.write("\n")
-        with open(os.path.join(TOP, "art", "sounds", f"comics_{n}_effects.json"), "w") as f:
-            json.dump(effects_score(n), f, indent=1)
-            f.write("\n")
+            write_text(os.path.join(folder, f"p{i + 1}.svg"), panel(setname, people))
+        write_json(os.path.join(TOP, "data", "comics", f"comics_{n}.json"), skeleton(n), indent=1)
+        write_json(os.path.join(TOP, "art", "sounds", f"comics_{n}_effects.json"), effects_score(n), indent=1)
 
 
 if __name__ == "__main__":

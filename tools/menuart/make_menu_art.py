@@ -7,56 +7,24 @@ change and commit what it writes.
 
     python3 tools/menuart/make_menu_art.py
 """
-import json
 import math
 import os
 import random
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+from svgkit import (ACT, ACT_HI, ACT_SH, EARTH, EARTH_HI, EARTH_SH, GLASS, GO, GO_HI, GO_SH, GOLD, GOLD_HI, GOLD_SH,  # noqa: E402
+                    GRASS, GRASS_HI, GRASS_SH, INK, METAL, METAL_SH, PANEL, PANEL_HI, PANEL_SH, RUBBER, SKY, SKY_HI,
+                    SKY_SH, STEEL, STEEL_HI, STEEL_SH, STONE, STONE_HI, STONE_SH, STOP, STOP_HI, STOP_SH, WHITE, WOOD,
+                    WOOD_HI, WOOD_SH, SpriteFolder, frames, round_button, stroke, svg, write_json, write_text)
+
 TOP = os.path.join(HERE, "..", "..")
-SPRITES = os.path.join(TOP, "art", "sprites", "menu")
+MENU = SpriteFolder(os.path.join(TOP, "art", "sprites", "menu"))
 PARTS = os.path.join(TOP, "art", "menu")
 SKELETONS = os.path.join(TOP, "data", "skeletons")
 ROOMS = os.path.join(TOP, "data", "rooms")
-
-INK = "#1F1A2E"
-METAL, METAL_SH, METAL_HI = "#9AA3AE", "#5E6670", "#D7DDE3"
-GOLD, GOLD_SH, GOLD_HI = "#FFC62E", "#E08E0B", "#FFF3A8"
-GRASS, GRASS_SH, GRASS_HI = "#6CC644", "#3F8F2A", "#A5E06A"
-EARTH, EARTH_SH, EARTH_HI = "#B9773C", "#7A4A22", "#D9A066"
-SKY, SKY_SH, SKY_HI = "#5EC8F2", "#3FA3D9", "#A8E6FF"
-PANEL, PANEL_SH, PANEL_HI = "#2E3C8A", "#1F2A66", "#4A5BC4"
-GO, GO_SH, GO_HI = "#4CD15A", "#2E9B3C", "#9BF07E"
-ACT, ACT_SH, ACT_HI = "#FF9F1C", "#D9700B", "#FFD166"
-STOP, STOP_SH, STOP_HI = "#F0453A", "#B32A22", "#FF8A7A"
-WOOD, WOOD_SH, WOOD_HI = "#D69A55", "#9A6231", "#F2C488"
-STONE, STONE_SH, STONE_HI = "#B5AC9C", "#7F7768", "#DDD6C8"
-STEEL, STEEL_SH, STEEL_HI = "#5A7390", "#3B4E66", "#9DB5CF"
-GLASS = "#7FD6F5"
-RUBBER = "#34303B"
-WHITE = "#FFFFFF"
-LINE = 4
-
-
-def svg(w, h, body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
-            f"{body}\n</svg>\n")
-
-
-def write_sprite(name, w, h, body, entry):
-    os.makedirs(SPRITES, exist_ok=True)
-    with open(os.path.join(SPRITES, name + ".svg"), "w") as f:
-        f.write(svg(w, h, body))
-    with open(os.path.join(SPRITES, name + ".json"), "w") as f:
-        f.write(json.dumps(entry) + "\n")
-
-
-def frames(n, w, draw):
-    return "\n".join(f'<g transform="translate({i * w} 0)">{draw(i)}</g>' for i in range(n))
-
-
-def stroke(w=LINE):
-    return f'stroke="{INK}" stroke-width="{w}" stroke-linejoin="round" stroke-linecap="round"'
 
 
 def rrect(x, y, w, h, r, fill, extra=""):
@@ -65,13 +33,10 @@ def rrect(x, y, w, h, r, fill, extra=""):
 
 def button_base(cx, cy, r, base, shade, hi):
     """A round button: the dark lip, the face, the highlight arc."""
-    a = (f'<circle cx="{cx}" cy="{cy + 6}" r="{r}" fill="{shade}" {stroke()}/>'
-         f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{base}" {stroke()}/>')
     x1, y1 = cx - r * 0.72, cy - r * 0.18
     x2, y2 = cx - r * 0.18, cy - r * 0.72
-    a += (f'<path d="M{x1:.1f} {y1:.1f} A{r * 0.75:.1f} {r * 0.75:.1f} 0 0 1 {x2:.1f} {y2:.1f}" fill="none" '
-          f'stroke="{hi}" stroke-width="{r * 0.12:.1f}" stroke-linecap="round"/>')
-    return a
+    return round_button(cx, cy, r, base, shade, hi, outline=stroke(), hi_width=0.12,
+                        highlight=f"M{x1:.1f} {y1:.1f} A{r * 0.75:.1f} {r * 0.75:.1f} 0 0 1 {x2:.1f} {y2:.1f}")
 
 
 def star_path(cx, cy, r1, r2, n=5):
@@ -90,7 +55,7 @@ def make_sky():
             f'<stop offset="0" stop-color="{SKY_SH}"/><stop offset="0.6" stop-color="{SKY}"/>'
             f'<stop offset="1" stop-color="{SKY_HI}"/></linearGradient></defs>'
             f'<rect width="16" height="256" fill="url(#g)"/>')
-    write_sprite("spr_new_menu_sky", 16, 256, body, {"group": "MainMenu", "origin": [0, 0]})
+    MENU.sprite("spr_new_menu_sky", 16, 256, body, {"group": "MainMenu", "origin": [0, 0]})
 
 
 def far_strip(seed, w, h):
@@ -121,8 +86,8 @@ def far_strip(seed, w, h):
 
 def make_far_strip():
     for i, seed in enumerate((11, 23, 37), start=1):
-        write_sprite(f"spr_menu_far_{i}", 900, 300, far_strip(seed, 900, 300),
-                     {"group": "BackgroundParalax", "origin": [0, 300]})
+        MENU.sprite(f"spr_menu_far_{i}", 900, 300, far_strip(seed, 900, 300),
+                    {"group": "BackgroundParalax", "origin": [0, 300]})
 
 
 def hill(seed, w, h):
@@ -157,8 +122,8 @@ def hill(seed, w, h):
 
 
 def make_hills():
-    write_sprite("spr_menu_hill_1", 1200, 360, hill(1, 1200, 360), {"group": "MainMenu", "origin": [0, 0]})
-    write_sprite("spr_menu_hill_2", 1200, 360, hill(4, 1200, 360), {"group": "MainMenu", "origin": [0, 0]})
+    MENU.sprite("spr_menu_hill_1", 1200, 360, hill(1, 1200, 360), {"group": "MainMenu", "origin": [0, 0]})
+    MENU.sprite("spr_menu_hill_2", 1200, 360, hill(4, 1200, 360), {"group": "MainMenu", "origin": [0, 0]})
 
 
 def shelter(kind):
@@ -196,7 +161,7 @@ def shelter(kind):
 def make_shelters():
     for k in range(3):
         w, h, body, origin = shelter(k)
-        write_sprite(f"spr_menu_shelter_{k + 1}", w, h, body, {"group": "MainMenu", "origin": origin})
+        MENU.sprite(f"spr_menu_shelter_{k + 1}", w, h, body, {"group": "MainMenu", "origin": origin})
 
 
 def make_props():
@@ -206,29 +171,29 @@ def make_props():
             f'<circle cx="76" cy="70" r="30" fill="{GRASS}" {stroke()}/>'
             f'<circle cx="52" cy="58" r="26" fill="{GRASS}" {stroke()}/>'
             f'<path d="M34 50 A22 22 0 0 1 54 36" fill="none" stroke="{GRASS_HI}" stroke-width="6" stroke-linecap="round"/>')
-    write_sprite("spr_menu_tree", 124, 194, tree, {"group": "MainMenu", "origin": [61, 188]})
+    MENU.sprite("spr_menu_tree", 124, 194, tree, {"group": "MainMenu", "origin": [61, 188]})
     rock = (f'<path d="M6 70 L18 30 L48 10 L88 18 L110 52 L104 70 Z" fill="{STONE}" {stroke()}/>'
             f'<path d="M22 34 L48 16 L70 20" fill="none" stroke="{STONE_HI}" stroke-width="5"/>'
             f'<path d="M80 60 L100 52" stroke="{STONE_SH}" stroke-width="6"/>')
-    write_sprite("spr_menu_rock", 116, 76, rock, {"group": "MainMenu", "origin": [58, 70]})
+    MENU.sprite("spr_menu_rock", 116, 76, rock, {"group": "MainMenu", "origin": [58, 70]})
     bush = "".join(f'<circle cx="{x}" cy="{y}" r="{r}" fill="{c}" {stroke()}/>' for x, y, r, c in
                    [(30, 50, 24, GRASS_SH), (62, 40, 30, GRASS), (96, 50, 24, GRASS)])
-    write_sprite("spr_menu_bush", 126, 78, bush, {"group": "MainMenu", "origin": [63, 72]})
+    MENU.sprite("spr_menu_bush", 126, 78, bush, {"group": "MainMenu", "origin": [63, 72]})
     post = (f'<rect x="30" y="40" width="12" height="110" fill="{WOOD_SH}" {stroke()}/>'
             f'<path d="M6 16 L86 16 L104 36 L86 56 L6 56 Z" fill="{WOOD}" {stroke()}/>'
             f'<path d="M22 36 L70 36 M58 26 L70 36 L58 46" fill="none" stroke="{INK}" stroke-width="5" stroke-linecap="round"/>')
-    write_sprite("spr_menu_sign_post", 112, 154, post, {"group": "MainMenu", "origin": [36, 150]})
+    MENU.sprite("spr_menu_sign_post", 112, 154, post, {"group": "MainMenu", "origin": [36, 150]})
     wreck = (f'<path d="M10 60 L24 30 L80 24 L104 40 L140 42 L146 64 Z" fill="#A4553A" {stroke()}/>'
              f'<rect x="40" y="32" width="30" height="16" fill="#4FA8D6" {stroke(2)}/>'
              f'<circle cx="38" cy="66" r="14" fill="{RUBBER}" {stroke()}/>'
              f'<circle cx="118" cy="66" r="14" fill="{RUBBER}" {stroke()}/>'
              f'<path d="M84 30 L96 14" stroke="{INK}" stroke-width="4"/>')
-    write_sprite("spr_menu_wreck", 156, 86, wreck, {"group": "MainMenu", "origin": [78, 80]})
+    MENU.sprite("spr_menu_wreck", 156, 86, wreck, {"group": "MainMenu", "origin": [78, 80]})
     tower = (f'<path d="M20 190 L40 40 L80 40 L100 190" fill="none" {stroke(6)}/>'
              f'<path d="M28 130 L92 130 M34 86 L86 86 M30 130 L84 86 M90 130 L36 86" fill="none" {stroke(3)}/>'
              f'<rect x="26" y="10" width="68" height="36" rx="4" fill="{STEEL}" {stroke()}/>'
              f'<rect x="36" y="18" width="48" height="16" fill="{GLASS}" {stroke(2)}/>')
-    write_sprite("spr_menu_tower", 120, 196, tower, {"group": "MainMenu", "origin": [60, 192]})
+    MENU.sprite("spr_menu_tower", 120, 196, tower, {"group": "MainMenu", "origin": [60, 192]})
 
 
 # ---- shelter controls: play and again, sign, stars ---------------------------------------
@@ -254,8 +219,8 @@ def make_play_btn():
                      f'<path d="M{ox + 2} {cy - 40} L{ox + 22} {cy - 24} L{ox + 2} {cy - 8} Z" fill="{WHITE}" {stroke(4)}/>')
         return body
 
-    write_sprite("spr_play_btn", w * 2, h, frames(2, w, frame),
-                 {"group": "MainMenu", "frames": 2, "size": [w, h], "origin": [ox, oy], "mask": "rectangle"})
+    MENU.sprite("spr_play_btn", w * 2, h, frames(2, w, frame),
+                {"group": "MainMenu", "frames": 2, "size": [w, h], "origin": [ox, oy], "mask": "rectangle"})
 
 
 def make_sign():
@@ -266,7 +231,7 @@ def make_sign():
             f'<rect x="6" y="4" width="238" height="92" rx="16" fill="{WOOD}" {stroke()}/>'
             f'<path d="M24 22 L226 22" stroke="{WOOD_HI}" stroke-width="6" stroke-linecap="round"/>'
             f'<circle cx="22" cy="50" r="5" fill="{METAL}" {stroke(2)}/><circle cx="228" cy="50" r="5" fill="{METAL}" {stroke(2)}/>')
-    write_sprite("spr_lvl_frame_1", w, h, body, {"group": "MainMenu", "origin": [125, 52]})
+    MENU.sprite("spr_lvl_frame_1", w, h, body, {"group": "MainMenu", "origin": [125, 52]})
 
 
 def make_stars():
@@ -280,8 +245,8 @@ def make_stars():
                 f'<path d="{d}" fill="{GOLD}" {stroke()}/>'
                 f'<path d="M22 26 L30 14" stroke="{GOLD_HI}" stroke-width="5" stroke-linecap="round"/>')
 
-    write_sprite("spr_stars_menu", s * 2, s + 6, frames(2, s, frame),
-                 {"group": "MainMenu", "frames": 2, "size": [s, s + 6], "origin": "center"})
+    MENU.sprite("spr_stars_menu", s * 2, s + 6, frames(2, s, frame),
+                {"group": "MainMenu", "frames": 2, "size": [s, s + 6], "origin": "center"})
 
 
 # ---- settings ------------------------------------------------------------------------------
@@ -302,27 +267,27 @@ def gear(cx, cy, r):
 
 
 def make_settings():
-    write_sprite("spr_setting_icon", 140, 146, icon_circle(70, 70, 64) + gear(70, 70, 34),
-                 {"group": "UI", "origin": [70, 70], "mask": "ellipse"})
+    MENU.sprite("spr_setting_icon", 140, 146, icon_circle(70, 70, 64) + gear(70, 70, 34),
+                {"group": "UI", "origin": [70, 70], "mask": "ellipse"})
     back = icon_circle(70, 70, 64, STOP, STOP_SH, STOP_HI) + (
         f'<path d="M92 70 L48 70 M66 50 L46 70 L66 90" fill="none" stroke="{INK}" stroke-width="20" stroke-linecap="round" stroke-linejoin="round"/>'
         f'<path d="M92 70 L48 70 M66 50 L46 70 L66 90" fill="none" stroke="{WHITE}" stroke-width="11" stroke-linecap="round" stroke-linejoin="round"/>')
-    write_sprite("spr_back_button", 140, 146, back, {"group": "UI", "origin": [70, 70], "mask": "ellipse"})
+    MENU.sprite("spr_back_button", 140, 146, back, {"group": "UI", "origin": [70, 70], "mask": "ellipse"})
     home = icon_circle(70, 70, 58, ACT, ACT_SH, ACT_HI) + (
         f'<path d="M40 72 L70 44 L100 72 L92 72 L92 98 L48 98 L48 72 Z" fill="{WHITE}" {stroke(5)}/>'
         f'<rect x="62" y="76" width="16" height="22" fill="{ACT_SH}" {stroke(3)}/>')
-    write_sprite("spr_back_to_menu_button", 140, 140, home, {"group": "UI", "origin": [70, 70], "mask": "ellipse"})
+    MENU.sprite("spr_back_to_menu_button", 140, 140, home, {"group": "UI", "origin": [70, 70], "mask": "ellipse"})
     # the panel behind the sound page
     w, h = 470, 290
     panel = (f'<rect x="4" y="10" width="{w - 8}" height="{h - 14}" rx="24" fill="{PANEL_SH}" {stroke()}/>'
              f'<rect x="4" y="4" width="{w - 8}" height="{h - 14}" rx="24" fill="{PANEL}" {stroke()}/>'
              f'<rect x="12" y="12" width="{w - 24}" height="{h - 30}" rx="18" fill="none" stroke="{PANEL_HI}" stroke-width="4"/>')
-    write_sprite("spr_setting_frame", w, h, panel, {"group": "UI", "origin": "center"})
+    MENU.sprite("spr_setting_frame", w, h, panel, {"group": "UI", "origin": "center"})
     # the slider's track: pips sit from 48.5 to 367.5 px
     tw, th = 410, 64
     track = (f'<rect x="4" y="6" width="{tw - 8}" height="{th - 10}" rx="{(th - 10) / 2}" fill="{PANEL_SH}" {stroke()}/>'
              f'<rect x="14" y="14" width="{tw - 28}" height="{th - 26}" rx="{(th - 26) / 2}" fill="#1F2A66"/>')
-    write_sprite("spr_settings_frame", tw, th, track, {"group": "UI", "origin": [0, th / 2], "mask": "rectangle"})
+    MENU.sprite("spr_settings_frame", tw, th, track, {"group": "UI", "origin": [0, th / 2], "mask": "rectangle"})
 
     def pip(i):
         if i == 0:
@@ -330,8 +295,8 @@ def make_settings():
         return (f'<rect x="3" y="3" width="18" height="34" rx="6" fill="{GO}" stroke="{INK}" stroke-width="2"/>'
                 f'<rect x="6" y="6" width="6" height="14" rx="3" fill="{GO_HI}"/>')
 
-    write_sprite("spr_indocator_pick", 48, 40, frames(2, 24, pip),
-                 {"group": "UI", "frames": 2, "size": [24, 40], "origin": "center"})
+    MENU.sprite("spr_indocator_pick", 48, 40, frames(2, 24, pip),
+                {"group": "UI", "frames": 2, "size": [24, 40], "origin": "center"})
 
     def channel(i):
         body = icon_circle(50, 50, 44)
@@ -349,13 +314,13 @@ def make_settings():
                      f'<circle cx="38" cy="45" r="4" fill="{INK}"/><circle cx="50" cy="45" r="4" fill="{INK}"/><circle cx="62" cy="45" r="4" fill="{INK}"/>')
         return body
 
-    write_sprite("spr_volume_chanels_icons", 300, 106, frames(3, 100, channel),
-                 {"group": "UI", "frames": 3, "size": [100, 106], "origin": [50, 50], "mask": "ellipse"})
+    MENU.sprite("spr_volume_chanels_icons", 300, 106, frames(3, 100, channel),
+                {"group": "UI", "frames": 3, "size": [100, 106], "origin": [50, 50], "mask": "ellipse"})
     slash = (f'<circle cx="50" cy="50" r="40" fill="none" stroke="{INK}" stroke-width="14"/>'
              f'<circle cx="50" cy="50" r="40" fill="none" stroke="{STOP}" stroke-width="7"/>'
              f'<path d="M22 78 L78 22" stroke="{INK}" stroke-width="14" stroke-linecap="round"/>'
              f'<path d="M22 78 L78 22" stroke="{STOP}" stroke-width="7" stroke-linecap="round"/>')
-    write_sprite("spr_disabled_icon_frame", 100, 100, slash, {"group": "UI", "origin": "center"})
+    MENU.sprite("spr_disabled_icon_frame", 100, 100, slash, {"group": "UI", "origin": "center"})
 
     def vib(i):
         body = icon_circle(50, 50, 44)
@@ -366,8 +331,8 @@ def make_settings():
                      f'stroke-width="5" stroke-linecap="round" stroke-linejoin="round"/>')
         return body
 
-    write_sprite("spr_vibration_button", 200, 106, frames(2, 100, vib),
-                 {"group": "UI", "frames": 2, "size": [100, 106], "origin": [50, 50], "mask": "ellipse"})
+    MENU.sprite("spr_vibration_button", 200, 106, frames(2, 100, vib),
+                {"group": "UI", "frames": 2, "size": [100, 106], "origin": [50, 50], "mask": "ellipse"})
     # the page toggle: a wide button with an icon at its left, the label to its right
     bw, bh = 250, 86
 
@@ -381,28 +346,24 @@ def make_settings():
              f'<path d="M18 40 L62 40 M40 18 Q28 40 40 62 M40 18 Q52 40 40 62" fill="none" stroke="{INK}" stroke-width="3"/>')
     speaker = (f'<path d="M22 32 L32 32 L44 22 L44 58 L32 48 L22 48 Z" fill="{WHITE}" {stroke(4)}/>'
                f'<path d="M52 30 Q60 40 52 50" fill="none" stroke="{WHITE}" stroke-width="5" stroke-linecap="round"/>')
-    write_sprite("spr_language_button", bw, bh, toggle(globe), {"group": "UI", "origin": [bw / 2, 40]})
-    write_sprite("spr_sound_button", bw, bh, toggle(speaker), {"group": "UI", "origin": [bw / 2, 40]})
+    MENU.sprite("spr_language_button", bw, bh, toggle(globe), {"group": "UI", "origin": [bw / 2, 40]})
+    MENU.sprite("spr_sound_button", bw, bh, toggle(speaker), {"group": "UI", "origin": [bw / 2, 40]})
 
 
 def make_comic_controls():
     skip = button_base(60, 56, 50, PANEL, PANEL_SH, PANEL_HI) + (
         f'<path d="M36 36 L60 56 L36 76 Z M60 36 L84 56 L60 76 Z" fill="{WHITE}" {stroke(4)}/>')
-    write_sprite("spr_skip_button_full", 120, 120, skip, {"group": "UI", "origin": [60, 56], "mask": "ellipse"})
-    write_sprite("spr_white_box_center", 10, 10, f'<rect width="10" height="10" fill="{WHITE}"/>',
-                 {"group": "UI", "origin": "center", "mask": "rectangle"})
+    MENU.sprite("spr_skip_button_full", 120, 120, skip, {"group": "UI", "origin": [60, 56], "mask": "ellipse"})
+    MENU.sprite("spr_white_box_center", 10, 10, f'<rect width="10" height="10" fill="{WHITE}"/>',
+                {"group": "UI", "origin": "center", "mask": "rectangle"})
 
 
 # ---- skeletons of the map's marks ----------------------------------------------------------
 
 def write_skeleton(name, parts_svg, pw, ph, skel):
-    os.makedirs(PARTS, exist_ok=True)
-    with open(os.path.join(PARTS, name + "_parts.svg"), "w") as f:
-        f.write(svg(pw, ph, parts_svg))
+    write_text(os.path.join(PARTS, name + "_parts.svg"), svg(pw, ph, parts_svg))
     skel["pages"] = [{"image": name + "_parts.png"}]
-    with open(os.path.join(SKELETONS, name + ".json"), "w") as f:
-        json.dump(skel, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(SKELETONS, name + ".json"), skel, indent=1)
 
 
 def region(name, x, y, w, h):
@@ -523,10 +484,7 @@ def make_layout():
         {"name": "BackObjects", "depth": 60, "elements": back},
         {"name": "New_Hills", "depth": 40, "elements": hills},
     ]}
-    os.makedirs(ROOMS, exist_ok=True)
-    with open(os.path.join(ROOMS, "rm_main_menu.json"), "w") as f:
-        json.dump(layout, f, indent=1)
-        f.write("\n")
+    write_json(os.path.join(ROOMS, "rm_main_menu.json"), layout, indent=1)
 
 
 if __name__ == "__main__":

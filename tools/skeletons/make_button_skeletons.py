@@ -14,16 +14,18 @@ Animation "down" is the press going in, one key per game frame of the button's `
 the cap sinks and squashes onto its rim, the rim flattens, a halo swells, and the icon reacts
 (the jump arrow coils and springs up with two sparks; the fire crosshair turns and locks on).
 """
-import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
 sys.path.insert(0, os.path.join(HERE, "..", "artgen"))
-# The race buttons' palette, weight and arcs, so these buttons match their neighbours.
-from make_race_sprites import (ACT_HI, BOTTOM_ROW_ORIGIN, GO, GO_HI, GO_SH, INK, LW, STOP,  # noqa: E402
-                               STOP_HI, STOP_SH, WHITE, arc)
+from svgkit import (ACT_HI, GO, GO_HI, GO_SH, INK, LINE as LW, STOP, STOP_HI, STOP_SH, WHITE, arc,  # noqa: E402
+                    svg, write_json, write_text)
+# Placed where the race buttons stand, so these buttons match their neighbours.
+from make_race_sprites import BOTTOM_ROW_ORIGIN  # noqa: E402
 
 R = 80        # the cap's radius, full size
 LIP = 6       # how far the dark lip shows under the cap
@@ -48,8 +50,7 @@ class Sheet:
 
     def svg(self, note):
         w = self.x - GAP
-        return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{self.h}" '
-                f'viewBox="0 0 {w} {self.h}">\n<!-- {note} -->\n' + "\n".join(self.body) + "\n</svg>\n")
+        return svg(w, self.h, f"<!-- {note} -->\n" + "\n".join(self.body))
 
 
 def cap_parts(sheet, base, shade, hi):
@@ -209,11 +210,8 @@ def main():
     for name, make, note in (("jump_button", make_jump, "The jump button's parts: lip, cap, halo, arrow, spark."),
                              ("fire_button", make_fire, "The fire button's parts: lip, cap, halo, crosshair, bead.")):
         sheet, skel = make()
-        os.makedirs(os.path.join(ROOT, "art", "buttons"), exist_ok=True)
-        with open(os.path.join(ROOT, "art", "buttons", name + "_parts.svg"), "w") as f:
-            f.write(sheet.svg(note))
-        with open(os.path.join(ROOT, "data", "skeletons", name + ".json"), "w") as f:
-            f.write(json.dumps(skel, indent=1) + "\n")
+        write_text(os.path.join(ROOT, "art", "buttons", name + "_parts.svg"), sheet.svg(note))
+        write_json(os.path.join(ROOT, "data", "skeletons", name + ".json"), skel, indent=1)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ At scale 1 the fireball is about 260 px across; obstacles blow up at 1.1 to 1.9.
 y-down around the blast point. Puffs turn from fire to smoke and shrink away, so the effect
 ends empty without fading.
 """
-import json
 import math
 import os
 import random
@@ -19,15 +18,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from make_button_skeletons import Sheet, key  # noqa: E402
+from svgkit import (ACT, ACT_HI, ACT_SH, ASPHALT, ASPHALT_HI, GOLD, GOLD_HI, GOLD_SH, INK, LINE as LW,  # noqa: E402
+                    METAL, WHITE, write_json, write_text)
 
-INK = "#1F1A2E"
-WHITE = "#FFFFFF"
-GOLD, GOLD_SH, GOLD_HI = "#FFC62E", "#E08E0B", "#FFF3A8"
-ACT, ACT_SH, ACT_HI = "#FF9F1C", "#D9700B", "#FFD166"
-STOP, STOP_SH = "#F0453A", "#B32A22"
-SMOKE, SMOKE_SH, SMOKE_HI = "#6B7080", "#4A4E5A", "#9AA3AE"
-LW = 4
+SMOKE, SMOKE_SH, SMOKE_HI = ASPHALT_HI, ASPHALT, METAL
 FRAMES = 30
 
 
@@ -151,11 +147,9 @@ def skeleton(sheet):
 
 def main():
     sheet = parts()
-    os.makedirs(os.path.join(ROOT, "art", "effects"), exist_ok=True)
-    with open(os.path.join(ROOT, "art", "effects", "skel_explosion_parts.svg"), "w") as f:
-        f.write(sheet.svg("The explosion's parts: fire, hot fire, smoke, flash, ring, spark."))
-    with open(os.path.join(ROOT, "data", "skeletons", "skel_explosion.json"), "w") as f:
-        f.write(json.dumps(skeleton(sheet), indent=1) + "\n")
+    write_text(os.path.join(ROOT, "art", "effects", "skel_explosion_parts.svg"),
+               sheet.svg("The explosion's parts: fire, hot fire, smoke, flash, ring, spark."))
+    write_json(os.path.join(ROOT, "data", "skeletons", "skel_explosion.json"), skeleton(sheet), indent=1)
 
 
 if __name__ == "__main__":
