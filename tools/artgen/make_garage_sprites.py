@@ -2,6 +2,7 @@
 """Writes the garage's art: the garage pictures the scene loads as files (art/garage/), and
 the gate, its broken wood, the upgrade panels and the upgrade window (art/sprites/garage/).
 Run by hand after changing it; its outputs are committed."""
+import functools
 import os
 import sys
 
@@ -10,7 +11,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(ROOT, "tools", "common"))
 from svgkit import (ASPHALT as ASPH, ASPHALT_HI as ASPH_HI, ASPHALT_SH as ASPH_SH, GO, GO_HI, GOLD, GOLD_HI, GOLD_SH,  # noqa: E402
                     INK, METAL, METAL_HI, METAL_SH, PANEL, PANEL_HI, PANEL_SH, STOP, WHITE, WOOD, WOOD_HI, WOOD_SH,
-                    SpriteFolder, frames, svg, write_text as write)
+                    SpriteFolder, frames, rounded, svg, write_text as write)
 
 GARAGE = SpriteFolder(os.path.join(ROOT, "art", "sprites", "garage"))
 
@@ -22,9 +23,9 @@ def sheet(name, fw, fh, bodies, meta):
     GARAGE.sprite(name, fw * len(bodies), fh, frames(len(bodies), fw, bodies.__getitem__, sep=""), meta)
 
 
-def rrect(x, y, w, h, r, fill, stroke=INK, sw=4, extra=""):
-    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}" '
-            f'stroke="{stroke}" stroke-width="{sw}" {extra}/>')
+# The garage's rectangles carry an empty attribute slot (a space before "/>"); kept, so its
+# committed pictures stay as they are.
+rrect = functools.partial(rounded, extra="")
 
 
 def star(cx, cy, r, fill):

@@ -13,7 +13,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from svgkit import (ACT, EARTH, EARTH_HI, EARTH_SH, GRASS, GRASS_SH, INK, IRON, IRON_HI, IRON_SH, METAL, METAL_HI,  # noqa: E402
-                    METAL_SH, STEEL, STEEL_HI, STEEL_SH, STONE, STONE_HI, STONE_SH, WOOD, WOOD_HI, WOOD_SH, SpriteFolder)
+                    METAL_SH, STEEL, STEEL_HI, STEEL_SH, STONE, STONE_HI, STONE_SH, WOOD, WOOD_HI, WOOD_SH, SpriteFolder,
+                    rounded)
 
 OUT = SpriteFolder(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "art", "sprites", "setpieces"))
 LW = 4
@@ -39,8 +40,7 @@ def line(x0, y0, x1, y1, colour=INK, lw=LW / 2):
 
 
 def rect(x, y, w, h, fill, stroke=INK, lw=LW, rx=0):
-    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{rx}" fill="{fill}" '
-            f'stroke="{stroke}" stroke-width="{lw}"/>')
+    return rounded(x, y, w, h, rx, fill, stroke, lw)
 
 
 def circle(cx, cy, r, fill, stroke=INK, lw=LW):

@@ -77,10 +77,12 @@ def round_button(cx, cy, r, base, shade, hi, outline=None, highlight=None, hi_wi
             f'stroke-width="{r * hi_width:.1f}" stroke-linecap="round"/>')
 
 
-def rounded(x, y, w, h, r, fill, stroke=INK, lw=LINE):
-    """A rectangle with round corners and an outline."""
+def rounded(x, y, w, h, r, fill, stroke=INK, lw=LINE, extra=None):
+    """A rectangle with round corners and an outline; `extra` is more attributes, written after
+    a space even when empty."""
+    tail = "" if extra is None else " " + extra
     return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}" '
-            f'stroke="{stroke}" stroke-width="{lw}"/>')
+            f'stroke="{stroke}" stroke-width="{lw}"{tail}/>')
 
 
 def write_text(path, text):

@@ -27,10 +27,6 @@ SKELETONS = os.path.join(TOP, "data", "skeletons")
 ROOMS = os.path.join(TOP, "data", "rooms")
 
 
-def rrect(x, y, w, h, r, fill, extra=""):
-    return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{r}" fill="{fill}" {stroke()} {extra}/>'
-
-
 def button_base(cx, cy, r, base, shade, hi):
     """A round button: the dark lip, the face, the highlight arc."""
     x1, y1 = cx - r * 0.72, cy - r * 0.18
