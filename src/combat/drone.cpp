@@ -135,7 +135,7 @@ void drone::on_step() {
     const double d = angle_diff(draw_angle, point_direction(x, y, t->x, t->y));
     draw_angle = std::fmod(draw_angle + 0.3 * d + 360, 360.0);
     image_yscale = std::abs(angle_diff(0, draw_angle)) > 90 ? -scale : scale;
-    gun_enable = std::abs(d) < 45 && box_gap(box_of(G, *t), box_of(G, *this)) < 500 ? 1 : 0;
+    gun_enable = std::abs(d) < 45 && box_gap(instance_box(G, *t), instance_box(G, *this)) < 500 ? 1 : 0;
     if (gun_enable > 0.5) {
         if (gun_counter_delay >= gun_delay) {
             gun_counter_delay = static_cast<double>(G.random().integer(-2, 2));
@@ -154,7 +154,7 @@ void drone::select_part_and_shot() {
         gun_enable = 0;
         return;
     }
-    const target_box b = box_of(G, *part);
+    const room_box b = instance_box(G, *part);
     const double hx = static_cast<double>(G.random().integer(static_cast<long long>(b.left), static_cast<long long>(b.right)));
     const double hy = static_cast<double>(G.random().integer(static_cast<long long>(b.top), static_cast<long long>(b.bottom)));
     const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
@@ -203,7 +203,7 @@ void drone::on_draw() {
     rt::Instance* t = race::by_id(G, rt::Value(id_move_beyond));
     if (gun_enable > 0.5 && flash_draw_counter > 0 && t) {
         flash_alpha = 1;
-        const target_box b = box_of(G, *t);
+        const room_box b = instance_box(G, *t);
         const double ax = (b.left + b.right) / 2 + b.width() * static_cast<double>(G.random().integer(-1, 1));
         const double ay = (b.top + b.bottom) / 2 + b.height() * static_cast<double>(G.random().integer(-1, 1));
         lines_list.push_back({5, gx, gy, std::hypot(ax - gx, ay - gy), point_direction(x, y, ax, ay)});

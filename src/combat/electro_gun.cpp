@@ -90,7 +90,7 @@ std::vector<rt::Instance*> electro_gun::find_nearest_obj_to_shoot(int count) {
     rt::Game& G = game();
     const double reach = range();
     const rt::PhysPoint me = phy_position();
-    const target_box mine = box_of(G, *this);
+    const room_box mine = instance_box(G, *this);
     struct entry {
         double d;
         rt::Instance* inst;
@@ -100,7 +100,7 @@ std::vector<rt::Instance*> electro_gun::find_nearest_obj_to_shoot(int count) {
     scan_targets(G, [&](rt::Instance& i, int kind) {
         if (kind == kind_robot && i.get("state").text() == "hit_car") return true;
         if (i.x <= me.x) return true;
-        const double d = box_gap(box_of(G, i), mine);
+        const double d = box_gap(instance_box(G, i), mine);
         if (d > 10 && d < reach) queue.push({d, &i});
         return true;
     });

@@ -1,38 +1,8 @@
 #include "combat/gun_targets.h"
 
-#include "runtime/gfx/sprites.h"
 #include "track/obstacle.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
-#include "vehicle/sprite_info.h"
-
-#include <algorithm>
-#include <cmath>
-
-target_box box_of(rt::Game& game, const rt::Instance& inst) {
-    const rt::Sprite* s = inst.sprite_index >= 0 ? sprite_of(game, inst.sprite_index) : nullptr;
-    if (!s || s->bbox_right < s->bbox_left) return {inst.x, inst.y, inst.x, inst.y};
-    const double l = (s->bbox_left - s->xorigin) * inst.image_xscale, r = (s->bbox_right + 1 - s->xorigin) * inst.image_xscale;
-    const double t = (s->bbox_top - s->yorigin) * inst.image_yscale, b = (s->bbox_bottom + 1 - s->yorigin) * inst.image_yscale;
-    const double a = inst.image_angle * M_PI / 180, c = std::cos(a), sn = std::sin(a);
-    target_box out{1e300, 1e300, -1e300, -1e300};
-    for (double px : {l, r})
-        for (double py : {t, b}) {
-            // Counter-clockwise on screen, y down.
-            const double rx = inst.x + px * c + py * sn, ry = inst.y - px * sn + py * c;
-            out.left = std::min(out.left, rx);
-            out.right = std::max(out.right, rx);
-            out.top = std::min(out.top, ry);
-            out.bottom = std::max(out.bottom, ry);
-        }
-    return out;
-}
-
-double box_gap(const target_box& a, const target_box& b) {
-    const double dx = std::max({0.0, a.left - b.right, b.left - a.right});
-    const double dy = std::max({0.0, a.top - b.bottom, b.top - a.bottom});
-    return std::hypot(dx, dy);
-}
 
 rt::PhysPoint phy_pos(rt::Game& game, const rt::Instance& inst) {
     rt::PhysicsWorld* w = rt::physics_world(game);

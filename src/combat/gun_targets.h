@@ -1,20 +1,11 @@
-// What the guns know of their targets: where a target's picture lies, how far two pictures
-// are apart, and the scan over the target kinds in their order.
+// What the guns know of their targets: where a target's body is, and the scan over the target
+// kinds in their order (where a picture lies and how far two are apart: track/instance_box.h).
 #pragma once
 
 #include "combat/gun_parent.h"
+#include "track/instance_box.h"
 #include "vehicle/race_lookup.h"
 
-struct target_box {
-    double left = 0, top = 0, right = 0, bottom = 0;
-    double width() const { return right - left; }
-    double height() const { return bottom - top; }
-};
-
-// The room rectangle the instance's picture covers (its point without a sprite).
-target_box box_of(rt::Game& game, const rt::Instance& inst);
-// The gap between two boxes; 0 when they touch or overlap.
-double box_gap(const target_box& a, const target_box& b);
 // The instance's physics position (its position without a body).
 rt::PhysPoint phy_pos(rt::Game& game, const rt::Instance& inst);
 

@@ -72,12 +72,12 @@ rt::Instance* machine_gun::find_nearest_obj_to_shoot() {
     rt::Game& G = game();
     const game_globals& g = globals_of(G);
     double limit = 0.75 * std::abs(g.cam0_right - g.car_pos_x);
-    const target_box mine = box_of(G, *this);
+    const room_box mine = instance_box(G, *this);
     rt::Instance* choice = nullptr;
     scan_targets(G, [&](rt::Instance& i, int kind) {
         if (i.x <= g.car_pos_x + 100) return true;
         if (kind == kind_robot && !i.get("check_is_alive").truthy()) return true;
-        const double d = box_gap(box_of(G, i), mine);
+        const double d = box_gap(instance_box(G, i), mine);
         if (d >= limit) return true;
         choice = &i;
         limit = d;
@@ -118,7 +118,7 @@ void machine_gun::fire_round() {
     burst_shoot_n -= 1;
     refresh_hud();
     if (rt::Instance* t = find_nearest_obj_to_shoot()) {
-        const target_box b = box_of(G, *t);
+        const room_box b = instance_box(G, *t);
         const double hx = b.left + b.width() / 4;
         const double hy = static_cast<double>(G.random().integer(static_cast<long long>(b.top + 20), static_cast<long long>(b.bottom - 20)));
         const double sys = globals_of(G).drone_destroy_sys;
