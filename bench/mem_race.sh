@@ -19,18 +19,9 @@ while [ $# -gt 0 ]; do
 done
 [ $# -ge 1 ] || { echo "usage: $0 [--runs N] [--frames N] GAME [GAME...]" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "mem_race: needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "mem_race: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(cat "$work/display") SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+. "$here/xvfb_display.sh"
+start_xvfb mem_race
+export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 printf '30 down 0 180 705\n32 up 0 180 705\n' >"$work/tap.txt"
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 python3 - "$work" "$runs" "$frames" "$@" <<'PY'

@@ -104,10 +104,10 @@ def main():
     OUT.sprite("spr_parachute", 160 * 4, 120, frames(4, 160, parachute), {"group": "Default", "frames": 4, "origin": [80, 118]})
     wmax = max(PANEL_W)
     OUT.sprite("spr_cityzen_frame", wmax * 6, 64,
-               "\n".join(f'<g transform="translate({i * wmax} 0)">{panel_frame(i, PANEL_W[i])}</g>' for i in range(6)),
+               frames(6, wmax, lambda i: panel_frame(i, PANEL_W[i])),
                {"group": "UI", "frames": 6, "origin": [0, 32]})
     OUT.sprite("spr_cityzen", wmax * 6, 64,
-               "\n".join(f'<g transform="translate({i * wmax} 0)">{panel_face(i, PANEL_W[i])}</g>' for i in range(6)),
+               frames(6, wmax, lambda i: panel_face(i, PANEL_W[i])),
                {"group": "UI", "frames": 6, "origin": [0, 32]})
     OUT.sprite("spr_cityzen_slot_empty", 44, 44,
                f'<circle cx="22" cy="22" r="16" fill="{PANEL_SH}" stroke="{PANEL_HI}" stroke-width="4"/>',

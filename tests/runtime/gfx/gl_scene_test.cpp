@@ -75,6 +75,14 @@ int ink(const rt::Image& img, int x0, int y0, int x1, int y1, std::uint32_t back
     return n;
 }
 
+// Pixels of a picture drawn with its top left at (ox, oy) whose colour the shot does not show.
+int pixels_unlike(const rt::Image& shot, const rt::Image& pic, int ox, int oy) {
+    int n = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) n += rgb(shot, ox + x, oy + y) != rgb(pic, x, y);
+    return n;
+}
+
 const char* const colour_shader = R"(#version 330 core
 in vec2 v_texcoord;
 in vec4 v_colour;
@@ -531,13 +539,7 @@ TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
     ASSERT_EQ(s.gfx->screenshot_errors(), 0);
     rt::Image img;
     ASSERT_EQ(rt::load_png(shot, img), "");
-    int wrong = 0;
-    for (int y = 0; y < page.height; ++y)
-        for (int x = 0; x < page.width; ++x) {
-            const std::uint8_t* p = page.at(x, y);
-            wrong += rgb(img, 10 + x, 10 + y) != ((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2]);
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixels_unlike(img, page, 10, 10), 0);
     EXPECT_EQ(rgb(img, 104, 14), 0xFF00FFu);
     EXPECT_TRUE(s.gfx->sprites().page(0).image.empty());  // the driver holds the only copy
 }
@@ -578,13 +580,7 @@ TEST(GlScene, ACopyOfAnUploadedRunTimeSpriteDrawsItsPixels) {
     ASSERT_EQ(s.gfx->screenshot_errors(), 0);
     rt::Image img;
     ASSERT_EQ(rt::load_png(shot, img), "");
-    int wrong = 0;
-    for (int y = 0; y < pic.height; ++y)
-        for (int x = 0; x < pic.width; ++x) {
-            const std::uint8_t* p = pic.at(x, y);
-            wrong += rgb(img, 100 + x, 10 + y) != ((std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2]);
-        }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(pixels_unlike(img, pic, 100, 10), 0);
     EXPECT_EQ(rgb(img, 15, 15), 0xFFFFFFu);  // the original is gone
     EXPECT_TRUE(sprites.page(sprites.get(copy)->frames[0].page).image.empty());
 }
