@@ -171,16 +171,21 @@ void rocket_bullet::on_draw_end() {
         return;
     }
     crosshair_progress = std::min(crosshair_progress + 0.25, 1.0);
+    draw_rocket_crosshair(G, *t, 1, 0.9, 0x0000FF, crosshair_progress);
+}
+
+void draw_rocket_crosshair(rt::Game& G, const rt::Instance& target, int frame, double smallest_scale,
+                           int colour, double progress) {
     rt::Renderer* r = renderer_of(G);
     if (!r) return;
-    const rt::PhysPoint p = phy_pos(G, *t);
+    const rt::PhysPoint p = phy_pos(G, target);
     rt::SpriteDraw d;
     d.sprite = sprite_named(G, "spr_rocket_crosshair");
-    d.frame = 1;
+    d.frame = frame;
     d.x = p.x;
     d.y = p.y;
-    d.xscale = d.yscale = 0.9 + 2 * (2 - crosshair_progress);
-    d.colour = 0x0000FF;
-    d.alpha = 0.8 * crosshair_progress;
+    d.xscale = d.yscale = smallest_scale + 2 * (2 - progress);
+    d.colour = colour;
+    d.alpha = 0.8 * progress;
     r->draw_sprite(d);
 }

@@ -34,3 +34,8 @@ public:
 // The effect of one rocket on a target of a kind (`gun_target_kinds` index), from the rocket's
 // position; `direct` for the target itself (helicopters, bombs and robots take no area effect).
 void rocket_effect(rt::Game& game, rt::Instance& target, int kind, double rx, double ry, bool direct);
+
+// The lock-on crosshair over a target: it shrinks from `smallest_scale` + 4 to `smallest_scale` + 2
+// and fades in as `progress` goes from 0 to 1.
+void draw_rocket_crosshair(rt::Game& game, const rt::Instance& target, int frame, double smallest_scale,
+                           int colour, double progress);

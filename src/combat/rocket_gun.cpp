@@ -172,14 +172,5 @@ void rocket_gun::on_draw_end() {
         return;
     }
     crosshair_progress = std::min(crosshair_progress + 0.25, 1.0);
-    rt::Renderer* r = renderer_of(G);
-    if (!r) return;
-    const rt::PhysPoint p = phy_pos(G, *t);
-    rt::SpriteDraw d;
-    d.sprite = sprite_named(G, "spr_rocket_crosshair");
-    d.x = p.x;
-    d.y = p.y;
-    d.xscale = d.yscale = 1.8 + 2 * (2 - crosshair_progress);
-    d.alpha = 0.8 * crosshair_progress;
-    r->draw_sprite(d);
+    draw_rocket_crosshair(G, *t, 0, 1.8, rt::c_white, crosshair_progress);
 }
