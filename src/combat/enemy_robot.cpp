@@ -127,7 +127,12 @@ void enemy_robot::init_fixture() {
 
 void enemy_robot::physics_remove_fixt() {
     if (fixture_id == rt::no_fixture) return;
-    if (rt::PhysicsWorld* w = rt::physics_world(game())) w->remove_fixture(fixture_id);
+    if (rt::PhysicsWorld* w = rt::physics_world(game())) {
+        const double m = w->mass(*this);
+        w->remove_fixture(fixture_id);
+        // A body without fixtures has no mass, and gravity would no longer pull it down.
+        if (m > 0) w->set_mass(*this, {.mass = m, .inertia = 0});
+    }
     fixture_id = rt::no_fixture;
 }
 
