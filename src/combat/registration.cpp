@@ -2,12 +2,15 @@
 
 #include "combat/drone.h"
 #include "combat/electro_gun.h"
+#include "combat/enemy_robot.h"
+#include "combat/free_gun.h"
 #include "combat/gun_parent.h"
 #include "combat/machine_gun.h"
 #include "combat/rocket_bullet.h"
 #include "combat/rocket_gun.h"
 #include "runtime/kernel/game.h"
 #include "track/entry_makers.h"
+#include "track/obstacle.h"
 #include "vehicle/race_hooks.h"
 
 void register_combat(rt::Game& game) {
@@ -18,6 +21,15 @@ void register_combat(rt::Game& game) {
     c.add<rocket_gun>();
     c.add<rocket_bullet>();
     c.add<electro_gun>();
+    add_entry_class<enemy_robot>(game, "enemy_robot");
+    c.add<robot_leg_part>();
+    c.add<robot_leg>();
+    c.add<free_gun>();
+    race_hooks_of(game).start_idle_wait_recovery = [](rt::Instance& r, double s) {
+        if (auto* robot = dynamic_cast<enemy_robot*>(&r)) robot->start_idle_wait_recovery(s);
+    };
+    obstacle_hooks(game).contact.push_back([&game](double impact) { robots_on_obstacle_contact(game, impact); });
+    obstacle_hooks(game).hard_hit.push_back([&game](double vx) { robots_on_hard_hit(game, vx); });
     race_hooks_of(game).shoot = [](rt::Instance& gun) {
         if (auto* g = dynamic_cast<gun_parent*>(&gun)) g->shoot();
     };

@@ -1,5 +1,6 @@
 #include "combat/rocket_bullet.h"
 
+#include "combat/enemy_robot.h"
 #include "combat/gun_targets.h"
 #include "combat/rocket_gun.h"
 #include "core/curves.h"
@@ -119,7 +120,7 @@ void rocket_effect(rt::Game& G, rt::Instance& t, int kind, double rx, double ry,
         if (direct) t.set_timer(0, 1);
         break;
     case kind_robot:
-        if (direct) t.user_event(1);  // the robot breaks into its parts
+        if (auto* robot = dynamic_cast<enemy_robot*>(&t); robot && direct) robot->destroy_with_parts();
         break;
     default:
         if (is_drone_kind(kind)) destroy_drone(t);

@@ -62,9 +62,9 @@ rt::Value car_part_rows() {
 
 rt::Value gun_rows() {
     return rt::Value(rt::ValueList{
-        rt::Value(rt::ValueList{"spr_turret_gun_1", -48, 5.5}),
-        rt::Value(rt::ValueList{"spr_turret_gun_2", -49, 8.5}),
-        rt::Value(rt::ValueList{"spr_turret_gun_3", -56, 4.5}),
+        rt::Value(rt::ValueList{"spr_extra_weapon_1_detail_1820", -48, 5.5}),
+        rt::Value(rt::ValueList{"spr_extra_weapon_2_detail_1822", -49, 8.5}),
+        rt::Value(rt::ValueList{"spr_extra_weapon_2", -56, 4.5}),
     });
 }
 
