@@ -131,7 +131,9 @@ class Level:
             self.shape(["flat", 768], calm=True)
         elif name == "rocks":
             x0 = self.shape(["flat", 1536], calm=True)
-            self.add("springboard_rock", [x0 + 700, -40, r.choice([-6, 0, 6]), 0.5, [0, 0], 5])
+            # Sunk into the road and tipped up to the right: a hump the truck climbs and jumps
+            # from, slowed hard while it is on the rocks.
+            self.add("springboard_rock", [x0 + 700, 45, r.choice([6, 9, 12]), 0.5, [0, 0], 5])
         elif name == "towers":
             x0 = self.shape(["flat", 1280], calm=True)
             sprite, lift = r.choice(TOWERS)
