@@ -219,7 +219,8 @@ def recipe(n):
         # The robot's hint on wheel upgrades once more, where the hills start to bite.
         lv.add("sensor", [1200, -190, 0, 200, 260, "upgrade_wheel_voice"])
     # The clock: the road's length at a pace that rises with the level.
-    pace = 330 + 420 * t
+    # From level 16 on the clock tightens faster, as the truck the player has by then is faster.
+    pace = 330 + 420 * t + 400 * max(0.0, t - (15 - FIRST) / float(LAST - FIRST))
     timer = int(round((lv.x + 2048) / pace / 5.0)) * 5
     return {
         "track_timer": timer,
