@@ -20,10 +20,10 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The two progressions run side by side: two game processes at a time.
-python3 "$here/../tools/levels/autopilot.py" --game "$game" --levels "$levels" --table "$work/upgraded.md" \
+python3 "$here/../tools/levels/autopilot.py" --game "$game" --fps 30 --levels "$levels" --table "$work/upgraded.md" \
   --work "$work/upgraded" >/dev/null 2>"$work/upgraded.log" &
 up=$!
-python3 "$here/../tools/levels/autopilot.py" --game "$game" --levels "$levels" --stock --table "$work/stock.md" \
+python3 "$here/../tools/levels/autopilot.py" --game "$game" --fps 30 --levels "$levels" --stock --table "$work/stock.md" \
   --work "$work/stock" >/dev/null 2>"$work/stock.log" &
 st=$!
 wait $up || true
@@ -32,7 +32,7 @@ wait $st || true
   echo "# The autopilot's progression"
   echo
   echo "Made by \`bench/autopilot_levels.sh\` (\`tools/levels/autopilot.py\` playing \`build/game\` headless at"
-  echo "60 frames per second): level 1 on a fresh save, then each next level with the coins earned so far"
+  echo "30 frames per second, the design rate): level 1 on a fresh save, then each next level with the coins earned so far"
   echo "spent in the garage, cheapest step first. Seconds and health left are at the finish; coins earned"
   echo "are the race's prize and kills as paid into the save; the upgrade state is the truck that raced"
   echo "(body number.level, the others level.step)."

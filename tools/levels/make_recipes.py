@@ -131,7 +131,9 @@ class Level:
             self.shape(["flat", 768], calm=True)
         elif name == "rocks":
             x0 = self.shape(["flat", 1536], calm=True)
-            self.add("springboard_rock", [x0 + 700, -40, r.choice([-6, 0, 6]), 0.5, [0, 0], 5])
+            # Sunk into the road and tipped up to the right: a hump the truck climbs and jumps
+            # from, slowed hard while it is on the rocks.
+            self.add("springboard_rock", [x0 + 700, 45, r.choice([6, 9, 12]), 0.5, [0, 0], 5])
         elif name == "towers":
             x0 = self.shape(["flat", 1280], calm=True)
             sprite, lift = r.choice(TOWERS)
@@ -217,7 +219,8 @@ def recipe(n):
         # The robot's hint on wheel upgrades once more, where the hills start to bite.
         lv.add("sensor", [1200, -190, 0, 200, 260, "upgrade_wheel_voice"])
     # The clock: the road's length at a pace that rises with the level.
-    pace = 330 + 420 * t
+    # From level 16 on the clock tightens faster, as the truck the player has by then is faster.
+    pace = 330 + 420 * t + 400 * max(0.0, t - (15 - FIRST) / float(LAST - FIRST))
     timer = int(round((lv.x + 2048) / pace / 5.0)) * 5
     return {
         "track_timer": timer,
