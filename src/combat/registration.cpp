@@ -1,8 +1,13 @@
 #include "combat/registration.h"
 
+#include "combat/bomb.h"
 #include "combat/drone.h"
 #include "combat/electro_gun.h"
+#include "combat/fly_roket.h"
 #include "combat/gun_parent.h"
+#include "combat/helicopter_boss.h"
+#include "combat/helicopter_boss_with_lasers.h"
+#include "combat/laser.h"
 #include "combat/machine_gun.h"
 #include "combat/rocket_bullet.h"
 #include "combat/rocket_gun.h"
@@ -18,6 +23,12 @@ void register_combat(rt::Game& game) {
     c.add<rocket_gun>();
     c.add<rocket_bullet>();
     c.add<electro_gun>();
+    c.add<helicopter_boss>();
+    c.add<bomb>();
+    c.add<fly_roket>();
+    c.add<helicopter_boss_with_lasers>();
+    c.add<laser>();
+    c.add<laser_tester>();
     race_hooks_of(game).shoot = [](rt::Instance& gun) {
         if (auto* g = dynamic_cast<gun_parent*>(&gun)) g->shoot();
     };
