@@ -107,6 +107,7 @@ TEST(MainController, GainsPutAsideForTheRobotComeBackAtTheNextStart) {
 
 TEST(MainController, BalanceDataIsLoadedAtCreation) {
     fs::path bundle = real_bundle();
+    fs::remove_all(bundle / "levels");  // counted from the files alone, whatever the game ships
     for (int n = 1; n <= 3; ++n) write_file(bundle / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt"), "x");
     CoreGame cg(bundle, temp_dir("save"));
     cg.start();
