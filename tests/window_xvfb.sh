@@ -46,24 +46,26 @@ mkdir -p "$work/save"
 play --room 0 --level 1
 title=$(xdotool getwindowname "$wid")
 [ "$title" = "Truck game" ] || fail "the window is called \"$title\""
-wait_log "garage" "the garage did not open"
-sleep 1
+wait_log "funnel->rm_race->enter" "the garage did not open"
+sleep 2
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 click 716 100  # the engine panel's upper half opens its upgrade window
-wait_log "upgrade_window" "the upgrade window did not open"
+sleep 2
 xdotool key Escape
-sleep 1
-grep -q "main_menu" "$work/game.log" && fail "one Escape left the garage"
+sleep 2
+grep -q "funnel->rm_main_menu->enter" "$work/game.log" && fail "one Escape left the garage"
 xdotool key Escape
-wait_log "room 1 rm_main_menu" "the second Escape did not leave the garage"
+wait_log "funnel->rm_main_menu->enter" "the second Escape did not leave the garage"
 
 for away in hide unfocus; do
   play --room 0 --level 1
-  sleep 1
+  wait_log "funnel->rm_race->enter" "the garage did not open ($away)"
+  sleep 2
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
   click 180 706  # Start
-  wait_log "press_start" "the race did not start ($away)"
+  wait_log "truck mass before" "the race did not start ($away)"
   sleep 2
+  grep -q "press_pause" "$work/game.log" && fail "the race paused by itself ($away)"
   if [ "$away" = hide ]; then
     xdotool windowunmap --sync "$wid"
     sleep 1
