@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
   librsvg2-bin espeak-ng sox libsox-fmt-all vorbis-tools python3
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
+  xvfb xdotool x11-utils
 )
 # --fuzz: also what the fuzz targets need (fuzz/run.sh).
 [ "${1:-}" = "--fuzz" ] && PACKAGES+=(clang libclang-rt-14-dev)

@@ -18,6 +18,7 @@ bool attach_graphics(rt::Game& game, const Options& o) {
     def.width = o.width > 0 ? o.width : 1280;
     def.height = o.height > 0 ? o.height : 720;
     def.hidden = o.headless;
+    def.title = "Truck game";
     std::string err;
     std::unique_ptr<rt::Renderer> renderer = rt::GlRenderer::create(def, &game.log(), err);
     if (!renderer) {
@@ -42,6 +43,8 @@ bool attach_graphics(rt::Game& game, const Options& o) {
 
     rt::InputDef idef;
     idef.poll_sdl = !o.headless;
+    // The desktop's Escape is what the phones' back button is.
+    idef.escape_is_back = o.profile == Profile::desktop;
     rt::Input& input = game.attach(std::make_unique<rt::Input>(idef));
     if (!o.input_file.empty()) {
         err = input.load_script(o.input_file);

@@ -118,8 +118,7 @@ namespace {
 void bolt_effect(rt::Game& G, rt::Instance& t, int kind) {
     switch (kind) {
     case kind_obstacle: {
-        if (t.get("is_static").truthy()) break;
-        push_obstacle(G, t);
+        push_obstacle(G, t);  // a static obstacle takes the damage without the push
         const double h = t.get("current_box_health").num(0) - G.random().real(0.05, 0.3);
         t.set("val_black_sprite", std::clamp(t.get("val_black_sprite").num(1) - 0.1, 0.37, 1.0));
         if (h <= 0) {

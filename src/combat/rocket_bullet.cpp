@@ -10,6 +10,7 @@
 #include "core/utils.h"
 #include "runtime/anim/curve.h"
 #include "runtime/anim/particles.h"
+#include "runtime/audio/audio.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
@@ -33,6 +34,7 @@ void rocket_bullet::on_create() {
     start_y = y;
     anim_cur_ch = static_cast<double>(G.random().integer(0, 5));
     launch_voice = race::play_effect(G, "snd_rocket_launch");
+    if (rt::Audio* a = G.service<rt::Audio>(); a && launch_voice) a->set_pitch(launch_voice, 2);
 }
 
 double rocket_bullet::arc_height(double p) const {

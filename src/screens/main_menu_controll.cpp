@@ -119,6 +119,12 @@ void main_menu_controll::build_map(const rt::RoomLayout& layout) {
         }
         o += menu_landscape_width;
     }
+    if (!car_placed && last) {
+        // Every level is won: the truck waits at the last shelter, its replay button up.
+        G.create<main_menu_mini_car>(last->x, last->y, last->depth);
+        camera_offset_x = last->x - new_camera_width / 2;
+        last->show_up_again_start = 1;
+    }
     if (last) camera_max = last->x + 300 - new_camera_width;
     const double cut = camera_max + new_camera_width + 600;
     G.each<main_menu_decor>([cut](main_menu_decor& d) {

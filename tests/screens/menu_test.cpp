@@ -54,11 +54,24 @@ TEST(LevelMap, FortyLevelsMakeFiveCopiesWithBoundsAndStartView) {
     m.game.each<main_menu_decor>([&](main_menu_decor& d) { EXPECT_LE(d.left_edge(), map->camera_max + 1280 + 600); });
 }
 
-TEST(LevelMap, WithoutTheCurrentShelterTheViewOpensAtTheLeftAndNoCarShows) {
-    MenuGame m;
-    main_menu_controll* map = open_map(m, 9, 30);
-    EXPECT_EQ(m.game.count<main_menu_mini_car>(), 0u);
-    EXPECT_DOUBLE_EQ(map->camera_offset_x, -190);
+// Every level won: the truck waits at the last shelter, which shows its replay button, and
+// the view opens on it.
+TEST(LevelMap, AfterTheLastLevelTheTruckWaitsAtTheLastShelterWithItsReplayButton) {
+    for (double current : {9.0, 30.0}) {
+        SCOPED_TRACE(current);
+        MenuGame m;
+        main_menu_controll* map = open_map(m, 9, current);
+        main_menu_shelter* last = shelters(m.game)[9];
+        ASSERT_TRUE(last);
+        main_menu_mini_car* car = m.game.first<main_menu_mini_car>();
+        ASSERT_TRUE(car);
+        EXPECT_EQ(m.game.count<main_menu_mini_car>(), 1u);
+        EXPECT_DOUBLE_EQ(car->x, last->x);
+        EXPECT_EQ(last->show_up_again_start, 1);
+        EXPECT_DOUBLE_EQ(map->camera_offset_x, map->camera_max);
+        EXPECT_GT(last->x, map->camera_offset_x);
+        EXPECT_LT(last->x, map->camera_offset_x + 1280);
+    }
 }
 
 TEST(LevelMap, FlingFollowsTheFingerThenDecaysAndStopsAtTheBounds) {

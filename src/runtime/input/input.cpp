@@ -94,6 +94,7 @@ void Input::mouse_clear() {
 }
 
 void Input::set_key(int key, bool down) {
+    if (def_.escape_is_back && key == vk::escape) key = vk::backspace;
     if (key <= 0 || key >= vk::key_count) return;
     const auto k = static_cast<std::size_t>(key);
     if (down && !down_[k]) pressed_[k] = 1;  // key repeat is not a new press
@@ -130,6 +131,10 @@ void Input::apply(Game& game, const InputEvent& ev) {
             resize_w_ = e.x;
             resize_h_ = e.y;
             break;
+        case InputEvent::Kind::focus:
+            if (focused_ && e.device == 0) focus_lost_ = true;
+            focused_ = e.device != 0;
+            break;
     }
 }
 
@@ -162,11 +167,30 @@ void Input::poll_sdl(Game& game) {
         switch (ev.type) {
             case SDL_QUIT: game.quit(); break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
-                e.kind = InputEvent::Kind::resize;
-                e.x = ev.window.data1;
-                e.y = ev.window.data2;
-                apply(game, e);
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        e.kind = InputEvent::Kind::resize;
+                        e.x = ev.window.data1;
+                        e.y = ev.window.data2;
+                        apply(game, e);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN: {
+                        const bool back = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                          ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                          ev.window.event == SDL_WINDOWEVENT_SHOWN;
+                        if (back == focused_) break;  // the same news twice is not worth a line
+                        e.kind = InputEvent::Kind::focus;
+                        e.device = back ? 1 : 0;
+                        apply(game, e);
+                        break;
+                    }
+                    default: break;
+                }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -220,6 +244,7 @@ void Input::frame_start(Game& game) {
     released_.fill(0);
     wheel_ = 0;
     resized_ = false;
+    focus_lost_ = false;
     const std::uint64_t frame = game.current_frame();
     while (next_ < script_.events.size() && script_.events[next_].frame < frame) ++next_;  // late: skipped
     while (next_ < script_.events.size() && script_.events[next_].frame == frame) apply(game, script_.events[next_++]);

@@ -26,7 +26,8 @@ struct TouchDevice {
 };
 
 struct InputDef {
-    bool poll_sdl = true;  // read SDL's events (off in headless runs and tests)
+    bool poll_sdl = true;       // read SDL's events (off in headless runs and tests)
+    bool escape_is_back = false;  // Escape arrives as the back key (the desktop's back button)
 };
 
 class Input : public System {
@@ -57,6 +58,10 @@ public:
     bool resized(double& width, double& height) const;
     // Forgets the mouse button (device 0) for this frame.
     void mouse_clear();
+    // The window was minimised, hidden or lost the keyboard focus this frame; and whether it
+    // has the player's attention now (it starts with it).
+    bool focus_lost() const { return focus_lost_; }
+    bool focused() const { return focused_; }
 
     // Applies one event now (tests; the SDL poll and the script go through here too).
     void apply(Game& game, const InputEvent& e);
@@ -76,6 +81,7 @@ private:
     std::array<std::uint8_t, vk::key_count> down_{}, pressed_{}, released_{};
     int wheel_ = 0;
     bool resized_ = false;
+    bool focus_lost_ = false, focused_ = true;
     double resize_w_ = 0, resize_h_ = 0;
     InputScript script_;
     std::size_t next_ = 0;

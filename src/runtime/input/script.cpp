@@ -46,6 +46,11 @@ std::string parse_input_script(const std::string& text, InputScript& out) {
             e.kind = InputEvent::Kind::resize;
             if (!(ls >> e.x >> e.y) || !(e.x >= 1 && e.x <= 16384 && e.y >= 1 && e.y <= 16384))
                 return bad("expected the window's WIDTH HEIGHT, 1 to 16384");
+        } else if (kind == "focus") {
+            e.kind = InputEvent::Kind::focus;
+            std::string extra;
+            if (!(ls >> e.device) || (e.device != 0 && e.device != 1) || (ls >> extra))
+                return bad("expected focus 0 (lost) or 1 (back)");
         } else if (kind == "wheel") {
             e.kind = InputEvent::Kind::wheel;
             if (!(ls >> e.device)) return bad("expected the wheel steps");
@@ -83,6 +88,8 @@ std::string format_input_event(const InputEvent& e) {
             return std::to_string(e.frame) + (e.kind == InputEvent::Kind::key ? " key " : " keyup ") + vk::name_of(e.key);
         case InputEvent::Kind::wheel:
             return std::to_string(e.frame) + " wheel " + std::to_string(e.device);
+        case InputEvent::Kind::focus:
+            return std::to_string(e.frame) + " focus " + std::to_string(e.device);
         case InputEvent::Kind::resize:
             std::snprintf(buf, sizeof buf, "%llu resize %.0f %.0f", static_cast<unsigned long long>(e.frame), e.x, e.y);
             return buf;
