@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -69,14 +70,21 @@ inline int checker_pixels(const fs::path& png) {
     return n;
 }
 
-// A bundle in `dir` of the game's own files but for level 1, which is the fixture level of
-// tests/e2e/levels/ named; its folder, for --data.
-inline fs::path fixture_bundle(const fs::path& dir, const std::string& fixture) {
+// A bundle in `dir` of the game's own files but for the levels named (level 1 unless told),
+// which are the fixture level of tests/e2e/levels/ named; its folder, for --data.
+inline fs::path fixture_bundle(const fs::path& dir, const std::string& fixture,
+                               std::initializer_list<int> levels = {1}) {
     const fs::path bundle = dir / "bundle";
     fs::create_directories(bundle / "levels");
     for (const auto& e : fs::directory_iterator(GAME_BUNDLE_DIR))
         if (e.path().filename() != "levels") fs::create_symlink(e.path(), bundle / e.path().filename());
-    fs::copy_file(fs::path(GAME_SOURCE_DIR) / "tests/e2e/levels" / fixture, bundle / "levels/lvl_1_for_KV.txt");
+    for (const auto& e : fs::directory_iterator(fs::path(GAME_BUNDLE_DIR) / "levels"))
+        fs::create_symlink(e.path(), bundle / "levels" / e.path().filename());
+    for (int n : levels) {
+        const fs::path level = bundle / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt");
+        fs::remove(level);
+        fs::copy_file(fs::path(GAME_SOURCE_DIR) / "tests/e2e/levels" / fixture, level);
+    }
     return bundle;
 }
 

@@ -41,6 +41,9 @@ const entry_case cases[] = {
     {"drone", R"([1, 2, "spr_big_drone", [300, -200], -50])", R"({"sprite":"spr_big_drone","plus_x":300,"plus_y":-200,"depth":-50})", 0},
     {"trash", R"([1, 2, "spr_stone", 15, 0.5, 1080])", R"({"sprite":"spr_stone","angle":15,"scale":0.5,"depth":1080,"blend":16777215,"mirror":0})", 0},
     {"trash", R"([1, 2, "spr_stone", 15, 0.5, 1080, 255, 1])", R"({"blend":255,"mirror":1})", 0},
+    // A tint is any 24-bit colour, beyond the limit of other numbers; beyond 24 bits it is none.
+    {"trash", R"([1, 2, "spr_stone", 15, 0.5, 1080, 13162720, 0])", R"({"blend":13162720})", 0},
+    {"trash", R"([1, 2, "spr_stone", 15, 0.5, 1080, 16777216, 0])", R"({"blend":16777215})", 1},
     {"springboard", "[1, 2, 1, 5]", R"({"type_springboard_n":1,"angle":0,"scale":1})", 0},
     {"springboard", "[1, 2, 0, 5, 10, 1.2]", R"({"angle":10,"scale":1.2})", 0},
     {"springboard_rock", "[1, 2, 30, 0.8, [100, 200], 5]", R"({"set_phy_rot":30,"scale":0.8,"pos_respawn_x":100,"pos_respawn_y":200,"depth":5})", 0},
