@@ -9,6 +9,8 @@
 #include "runtime/anim/skeletons.h"
 #include "runtime/audio/audio.h"
 #include "runtime/gfx/renderer.h"
+#include "runtime/input/input.h"
+#include "runtime/input/keys.h"
 #include "runtime/physics/joint_def.h"
 #include "runtime/physics/physics.h"
 #include "track/bridge_part.h"
@@ -259,6 +261,7 @@ void enemy_robot::on_end_step() {
         destroy();
         return;
     }
+    developer_turn();
     counter_fly = collide_with_road > 0.5 ? 0 : counter_fly + 1;
     if (counter_play_robot_talking <= 0) {
         const double fps = frames_per_second(G);
@@ -505,6 +508,17 @@ void enemy_robot::on_key_press(int key) {
     // Desktop developer key: J plays the last animation event again.
     if (key != 'J' || !globals_of(game()).developer_keys_on()) return;
     if (rt::SkeletonSystem* sk = skeletons(game())) on_animation_event(sk->last_event(*this));
+}
+
+void enemy_robot::developer_turn() {
+    // Desktop developer keys: Shift and Ctrl held turn the robot toward the mouse.
+    rt::Game& G = game();
+    const rt::Input* in = G.service<rt::Input>();
+    if (!in || !globals_of(G).developer_keys_on() || !in->key_down(rt::vk::shift) || !in->key_down(rt::vk::control)) return;
+    rt::PhysicsWorld* w = rt::physics_world(G);
+    if (!w || !w->has_body(*this)) return;
+    const rt::TouchDevice& mouse = in->device(0);
+    w->set_rotation(*this, -point_direction(x, y, mouse.room_x, mouse.room_y));
 }
 
 void robots_on_obstacle_contact(rt::Game& game, double) {

@@ -91,6 +91,7 @@ private:
     void set_friction(double f);
     void mark_legs_for_removal();
     void play_once(const char* sound);
+    void developer_turn();
     double scale() const;
 };
 

@@ -168,6 +168,8 @@ TEST_F(Robot, LeftAloneItReachesTheTruckAndHammersIt) {
     const fs::path shot = dir / "robot.png";
     const auto d = race(tap_start, 420, 30, "--screenshot 300:" + shot.string());
     if (const char* keep = std::getenv("SET_PIECES_SHOTS")) fs::copy_file(shot, fs::path(keep) / "robot_on_truck.png", fs::copy_options::overwrite_existing);
+    // A robot in the level at the Start press: the companion's one-off hint on robots.
+    EXPECT_EQ(d[1].get("save").get("heard_hint_after_show_robot").num(0), 1);
     EXPECT_EQ(global(d[5], "health_precent"), 1);  // frame 180: on its way
     EXPECT_EQ(count(d[5], "enemy_robot"), 1);
     EXPECT_LT(global(d.back(), "health_precent"), 0.99);
