@@ -1,7 +1,10 @@
 #include "combat/drone.h"
 
 #include "combat/combat_effects.h"
+#include "combat/drone_black.h"
+#include "combat/electric_drone.h"
 #include "combat/gun_targets.h"
+#include "combat/truck_shot.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/particle_catalogue.h"
@@ -35,14 +38,11 @@ rt::Instance* drone::make_entry(track_generation& gen, const rt::Value& entry) {
     const rt::ValueMap m = entry_fields("drone", entry);
     const rt::Value* sprite = m.find("sprite");
     const std::string pic = sprite ? sprite->text() : std::string();
-    // The electric and the big black drone are kinds of their own, made once they are built.
-    const char* kind = pic == "spr_electric_drone" ? "electric_drone" : pic == "spr_big_drone" ? "drone_black" : nullptr;
     const double x = entry_num(m, "x"), y = entry_num(m, "y"), depth = entry_num(m, "depth");
-    rt::Instance* made = !kind                     ? G.create<drone>(x, y, depth)
-                         : G.classes().find(kind) ? G.create_by_name(kind, x, y, depth)
-                                                  : nullptr;
-    auto* d = dynamic_cast<drone*>(made);
-    if (!d) return made;
+    // The sprite names the kind: the electric drone, the big black one, else the small drone.
+    drone* d = pic == "spr_electric_drone" ? G.create<electric_drone>(x, y, depth)
+             : pic == "spr_big_drone"    ? static_cast<drone*>(G.create<drone_black>(x, y, depth))
+                                         : G.create<drone>(x, y, depth);
     d->plus_x = entry_num(m, "plus_x");
     d->plus_y = entry_num(m, "plus_y");
     const truckRace_* truck = G.first<truckRace_>();
@@ -66,7 +66,7 @@ void drone::declare_fields(rt::Fields<drone>& f) {
 void drone::on_create() {
     rt::Game& G = game();
     const double cf = globals_of(G).coef_framerate;
-    sprite_index = sprite_named(G, "spr_drone");
+    sprite_index = sprite_named(G, body_sprite());
     image_xscale = image_yscale = scale;
     drone_speed_x = 44 * cf;
     drone_speed_up = -20 * cf;
@@ -76,15 +76,15 @@ void drone::on_create() {
     flash_alpha_decrease = 1 / (5 / cf);
     gun_dammage = shot_damage();
     if (rt::PhysicsWorld* w = rt::physics_world(G)) {
-        rt::FixtureDef d = rt::FixtureDef::circle(34);
+        rt::FixtureDef d = rt::FixtureDef::circle(body_radius());
         d.density = 0.2;
         d.linear_damping = 0;
         w->bind_fixture(*this, d);
         w->set_fixed_rotation(*this, true);
         w->set_active(*this, false);
     }
-    audio_object_emitter_init(G, emitter, x, y, 500, 2000);
-    audio_object_emitter_play(G, emitter, "snd_drone_hum", true);
+    audio_object_emitter_init(G, emitter, x, y, 500, hum_reach());
+    audio_object_emitter_play(G, emitter, hum(), true);
 }
 
 double drone::shot_damage() const {
@@ -108,7 +108,7 @@ void drone::move_drone_to(double px, double py) {
         sx += 0.5 * g.cam0_speed_x;
         sy += 0.5 * g.cam0_speed_y;
     }
-    speed_x_velocity += (sx - speed_x_velocity) * 0.021;
+    speed_x_velocity += (sx - speed_x_velocity) * smooth_x;
     speed_y_velocity += (sy - speed_y_velocity) * 0.07;
     move_phy_to_point(*this, x + speed_x_velocity, y + speed_y_velocity);
 }
@@ -130,12 +130,20 @@ void drone::on_step() {
         const rt::PhysPoint p = calculate_point_move_beyond();
         move_drone_to(p.x, p.y);
     }
-    rt::Instance* t = race::by_id(G, rt::Value(id_move_beyond));
-    if (!t) return;
-    const double d = angle_diff(draw_angle, point_direction(x, y, t->x, t->y));
+    if (rt::Instance* t = race::by_id(G, rt::Value(id_move_beyond))) aim_at(*t);
+}
+
+double drone::turn_to(const rt::Instance& t, double offset) {
+    const double d = angle_diff(draw_angle, point_direction(x, y, t.x, t.y) + offset);
     draw_angle = std::fmod(draw_angle + 0.3 * d + 360, 360.0);
+    return d;
+}
+
+void drone::aim_at(rt::Instance& t) {
+    rt::Game& G = game();
+    const double d = turn_to(t, 0);
     image_yscale = std::abs(angle_diff(0, draw_angle)) > 90 ? -scale : scale;
-    gun_enable = std::abs(d) < 45 && box_gap(instance_box(G, *t), instance_box(G, *this)) < 500 ? 1 : 0;
+    gun_enable = in_cone(t, d) ? 1 : 0;
     if (gun_enable > 0.5) {
         if (gun_counter_delay >= gun_delay) {
             gun_counter_delay = static_cast<double>(G.random().integer(-2, 2));
@@ -148,42 +156,33 @@ void drone::on_step() {
 
 void drone::select_part_and_shot() {
     rt::Game& G = game();
-    game_globals& g = globals_of(G);
     car_parts* part = select_random_car_part(G);
     if (!part) {
         gun_enable = 0;
         return;
     }
-    const room_box b = instance_box(G, *part);
-    const double hx = static_cast<double>(G.random().integer(static_cast<long long>(b.left), static_cast<long long>(b.right)));
-    const double hy = static_cast<double>(G.random().integer(static_cast<long long>(b.top), static_cast<long long>(b.bottom)));
-    const double cx = (b.left + b.right) / 2, cy = (b.top + b.bottom) / 2;
-    const bool shielded = g.sheild_activate > 0.5;
-    if (shielded) G.each<sheild_car>([&](sheild_car& s) { s.add_impulse(cx, cy); });
-    auto* truck = G.first<truckRace_>();
-    if (const double sys = truck_state_of(G).truck_moving_particle_system_top_depth; sys >= 0)
-        particles_of(G).create_particles(static_cast<int>(sys), hx - g.car_pos_x,
-                                         hy - g.car_pos_y, particles_catalogue(G).pt_boom_bullet_lite, 1);
-    race::play_effect(G, "snd_bullet_hit");
-    if (!shielded) {
-        // Read now, not when the drone was made: drones ahead are made in the garage, before
-        // the Start press sets the truck's factors for the race.
-        gun_dammage = shot_damage();
-        set_damage_car(G, gun_dammage);
-        g.alpha_vinyetka_to = 1;
-        if (rt::PhysicsWorld* w = rt::physics_world(G); w && w->has_body(*part)) w->apply_impulse(*part, cx, cy, 100, 0);
-        if (truck) truck->draw_sprite_on_armor(hx, hy);
-        race::play_effect(G, "snd_bullet_hit");
-    }
+    // Read now, not when the drone was made: drones ahead are made in the garage, before
+    // the Start press sets the truck's factors for the race.
+    const double damage = shot_damage();
+    if (!shoot_truck_part(G, *part, {.damage = damage})) gun_dammage = damage;
     shots += 1;
     flash_draw_counter = static_cast<double>(G.random().integer(1, 2));
 }
 
-void drone::gun_point(double& gx, double& gy) const {
-    const double ox = 28 * scale, oy = 26 * image_yscale;
+bool drone::in_cone(const rt::Instance& t, double d) const {
+    rt::Game& G = game();
+    return std::abs(d) < 45 && box_gap(instance_box(G, t), instance_box(G, *this)) < 500;
+}
+
+rt::PhysPoint drone::turned_point(double ox, double oy) const {
     const double a = draw_angle * M_PI / 180, c = std::cos(a), s = std::sin(a);
-    gx = x + ox * c + oy * s;
-    gy = y - ox * s + oy * c;
+    return {x + ox * c + oy * s, y - ox * s + oy * c};
+}
+
+void drone::gun_point(double& gx, double& gy) const {
+    const rt::PhysPoint p = turned_point(28 * scale, 26 * image_yscale);
+    gx = p.x;
+    gy = p.y;
 }
 
 void drone::on_draw() {
@@ -192,14 +191,7 @@ void drone::on_draw() {
     if (!r) return;
     double gx, gy;
     gun_point(gx, gy);
-    rt::SpriteDraw body;
-    body.sprite = sprite_index;
-    body.x = x;
-    body.y = y;
-    body.xscale = image_xscale;
-    body.yscale = image_yscale;
-    body.angle = draw_angle;
-    r->draw_sprite(body);
+    draw_body();
     rt::Instance* t = race::by_id(G, rt::Value(id_move_beyond));
     if (gun_enable > 0.5 && flash_draw_counter > 0 && t) {
         flash_alpha = 1;
@@ -221,9 +213,22 @@ void drone::on_draw() {
     draw_bullet_traces(G, lines_list);
 }
 
+void drone::draw_body() {
+    rt::Renderer* r = renderer_of(game());
+    if (!r) return;
+    rt::SpriteDraw body;
+    body.sprite = sprite_index;
+    body.x = x;
+    body.y = y;
+    body.xscale = image_xscale;
+    body.yscale = image_yscale;
+    body.angle = draw_angle;
+    r->draw_sprite(body);
+}
+
 void drone::on_destroy() {
     rt::Game& G = game();
-    if (erase < 0.5 && now_destroying_state < 0.5) {
+    if (erase < 0.5 && (now_destroying_state < 0.5 || pays_when_fleeing())) {
         air_explosion(G, x, y, 0.9, 2, 550);
         pay_kill(G, icon(), "drone");
     }

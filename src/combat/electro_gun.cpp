@@ -205,28 +205,13 @@ void electro_gun::on_draw() {
 void electro_gun::on_draw_end() {
     rt::Game& G = game();
     if (now_paused() || lightning_draw_list.empty()) return;
-    rt::Renderer* r = renderer_of(G);
     const double sx = x + lengthdir_x(muzzle_len_, muzzle_dir_ + global_angle);
     const double sy = y + lengthdir_y(muzzle_len_, muzzle_dir_ + global_angle);
-    const int shader = r ? race_shader(*r, "shd_lightning") : -1;
-    if (r && shader >= 0) r->shader_set(shader);
-    const int uni = r && shader >= 0 ? r->shader_uniform(shader, "uniColor") : -1;
-    const int texture = sprite_named(G, "spr_lightning_bolt");
     rt::ParticleWorld& pw = particles_of(G);
-    for (const auto& end : lightning_draw_list) {
-        if (r && uni >= 0) {
-            const float c[4] = {static_cast<float>(lightning_color[0]), static_cast<float>(lightning_color[1]),
-                                static_cast<float>(lightning_color[2]), static_cast<float>(G.random().real(0.5, 0.7))};
-            r->shader_set_float(uni, c);
-        }
-        const lightning_bolt bolt = lightning_gun(G.random(), sx, sy, end[0], end[1], 16, 12, G.random().real(10, 20), 2);
-        if (spark_system >= 0) {
-            pw.create_particles(spark_system, sx, sy, spark_type, 2);
-            pw.create_particles(spark_system, end[0], end[1], spark_type, 2);
-        }
-        if (r) draw_lightning(*r, bolt, texture, 0);
-    }
-    race::play_effect(G, "snd_electro_discharge");
-    if (r && shader >= 0) r->shader_reset();
+    draw_lightning_bolts(G, sx, sy, lightning_draw_list, lightning_color, "snd_electro_discharge", [&](double ex, double ey) {
+        if (spark_system < 0) return;
+        pw.create_particles(spark_system, sx, sy, spark_type, 2);
+        pw.create_particles(spark_system, ex, ey, spark_type, 2);
+    });
     lightning_draw_list.clear();
 }

@@ -1,6 +1,10 @@
 #include "combat/lightning.h"
 
+#include "core/gfx_bridge.h"
 #include "core/utils.h"
+#include "runtime/kernel/game.h"
+#include "vehicle/race_audio.h"
+#include "vehicle/race_shaders.h"
 #include "runtime/device/random.h"
 #include "runtime/gfx/sprites.h"
 
@@ -65,4 +69,27 @@ void draw_lightning(rt::Renderer& r, const lightning_bolt& bolt, int sprite, dou
         }
         r.draw_vertices(rt::Primitive::triangle_strip, mapped, texture);
     }
+}
+
+void draw_lightning_bolts(rt::Game& G, double sx, double sy, const std::vector<std::array<double, 2>>& ends,
+                          const std::array<double, 3>& rgb, const char* sound,
+                          const std::function<void(double ex, double ey)>& each) {
+    if (ends.empty()) return;
+    rt::Renderer* r = renderer_of(G);
+    const int shader = r ? race_shader(*r, "shd_lightning") : -1;
+    if (r && shader >= 0) r->shader_set(shader);
+    const int uni = r && shader >= 0 ? r->shader_uniform(shader, "uniColor") : -1;
+    const int texture = sprite_named(G, "spr_lightning_bolt");
+    for (const auto& end : ends) {
+        if (r && uni >= 0) {
+            const float c[4] = {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]),
+                                static_cast<float>(G.random().real(0.5, 0.7))};
+            r->shader_set_float(uni, c);
+        }
+        const lightning_bolt bolt = lightning_gun(G.random(), sx, sy, end[0], end[1], 16, 12, G.random().real(10, 20), 2);
+        if (each) each(end[0], end[1]);
+        if (r) draw_lightning(*r, bolt, texture, 0);
+    }
+    race::play_effect(G, sound);
+    if (r && shader >= 0) r->shader_reset();
 }

@@ -5,9 +5,12 @@
 
 #include "runtime/gfx/renderer.h"
 
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace rt {
+class Game;
 class Random;
 }
 
@@ -25,3 +28,10 @@ void lightning_support(rt::Random& rng, double x, double y, double direction, do
 
 // Draws the strips with the texture of a sprite frame (its page rectangle maps u and v).
 void draw_lightning(rt::Renderer& r, const lightning_bolt& bolt, int sprite, double frame);
+
+// The bolts of one frame from (sx, sy) to each end point, through the lightning shader in
+// `rgb` with a flickering alpha, and the discharge sound once; `each` runs per bolt (the
+// electro-gun's sparks). Nothing is drawn without a renderer, but the bolts are still built.
+void draw_lightning_bolts(rt::Game& game, double sx, double sy, const std::vector<std::array<double, 2>>& ends,
+                          const std::array<double, 3>& rgb, const char* sound,
+                          const std::function<void(double ex, double ey)>& each = {});

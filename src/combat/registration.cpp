@@ -1,7 +1,11 @@
 #include "combat/registration.h"
 
 #include "combat/bomb.h"
+#include "combat/big_black_ball.h"
+#include "combat/box_guns_part.h"
 #include "combat/drone.h"
+#include "combat/drone_black.h"
+#include "combat/electric_drone.h"
 #include "combat/electro_gun.h"
 #include "combat/enemy_robot.h"
 #include "combat/free_gun.h"
@@ -22,7 +26,20 @@ void register_combat(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
     c.add<gun_parent>();
     c.add<machine_gun>();
+    c.add<box_guns_part>();
     add_entry_class<drone>(game, "drone");
+    c.add<drone_black>();
+    c.add<electric_drone>();
+    c.add<big_black_ball>();
+    race_hooks_of(game).joint_delete = [](rt::Instance& ball) {
+        if (auto* b = dynamic_cast<big_black_ball*>(&ball)) b->joint_delete();
+    };
+    // A hard crash into a static obstacle shakes most tar balls off.
+    obstacle_hooks(game).hard_hit.push_back([&game](double) {
+        game.each<big_black_ball>([&](big_black_ball& b) {
+            if (game.random().integer(1, 7) <= 5) b.joint_delete();
+        });
+    });
     c.add<rocket_gun>();
     c.add<rocket_bullet>();
     c.add<electro_gun>();

@@ -2,7 +2,6 @@
 
 #include "track/back_wall.h"
 #include "track/box_bonus.h"
-#include "track/box_guns_part.h"
 #include "track/bridge_part.h"
 #include "track/charachers_collect.h"
 #include "track/special_charcher.h"
@@ -39,7 +38,6 @@ void register_track(rt::Game& game) {
     c.add<special_charcher>();
     add_entry_class<box_bonus>(game, "bonuses");
     c.add<timer_add_fly_sprite>();
-    c.add<box_guns_part>();
     add_entry_class<cliff>(game, "cliff");
     c.add<climbPart>();
     c.add<light_destroy_object>();

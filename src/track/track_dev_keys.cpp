@@ -4,6 +4,7 @@
 #include "track/track_generation.h"
 
 #include "combat/gun_parent.h"
+#include "combat/gun_targets.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "runtime/gfx/graphics.h"
@@ -55,6 +56,8 @@ void track_generation::developer_keys() {
         G.each<gun_parent>([](gun_parent& gun) {
             if (gun.current_ammo > 0) gun.shoot();
         });
+    // Shift and D bring every drone down, as a shot would.
+    if (pressed('D') && held(vk::shift)) race::each_of(G, "drone", [](rt::Instance& d) { destroy_drone(d); });
     if (held('O')) make(G, "big_black_ball", mx, my, -4000);
     if (pressed('U'))
         if (rt::Instance* d = make(G, "drone_black", mx, my, -4000)) {

@@ -180,8 +180,10 @@ void car_destroying_indicator::wreck_check() {
     if (!tg || race::exists(G, "reward_health_get_bg") || tg->zoom_in_garage > 0.5) return;
     if (g.health_precent > 0 || g.show_destroy_car_screen > 0.5) return;
 
+    // The black drone stays: it keeps throwing while the offer is up.
     for (const char* kind : {"drone", "electric_drone"})
         race::each_of(G, kind, [&](rt::Instance& d) {
+            if (race::is_class(d, "drone_black")) return;
             if (std::hypot(d.x - g.car_pos_x, d.y - g.car_pos_y) < 5000) {
                 d.set("erase", 1);
                 d.destroy();

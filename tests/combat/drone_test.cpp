@@ -1,4 +1,6 @@
 #include "combat/drone.h"
+#include "combat/drone_black.h"
+#include "combat/electric_drone.h"
 #include "combat/gun_targets.h"
 #include "../vehicle/truck_fixture.h"
 #include "runtime/physics/world.h"
@@ -134,4 +136,31 @@ TEST(Drone, TouchingTheRoadBringsItDown) {
     r.t.step(10);
     EXPECT_EQ(r.t.G().find(id), nullptr);
     EXPECT_EQ(r.t.g().list_destroyed_object.as_list().size(), 1u);
+}
+
+TEST(DroneFamily, TheBigDronesPayAlsoWhileFleeingButAnErasedOnePaysNothing) {
+    struct Case {
+        const char* icon;
+        bool erase, fleeing;
+        std::size_t kills;
+    };
+    for (const Case c : {Case{"spr_big_drone_icon", false, true, 1}, Case{"spr_big_drone_icon", true, false, 0},
+                         Case{"spr_electric_drone", false, true, 1}, Case{"spr_electric_drone", true, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.icon << " erase " << c.erase << " fleeing " << c.fleeing);
+        TruckGame t(TruckDef{.fps = 30});
+        t.start_press();
+        drone* d = std::string(c.icon) == "spr_electric_drone" ? static_cast<drone*>(t.G().create<electric_drone>(100, 130, -10))
+                                                               : t.G().create<drone_black>(100, 130, -10);
+        d->erase = c.erase;
+        d->now_destroying_state = c.fleeing;
+        destroy_drone(*d);
+        game_globals& g = t.g();
+        ASSERT_EQ(g.list_destroyed_object.as_list().size(), c.kills);
+        ASSERT_EQ(g.list_destroyed_object_cost.as_list().size(), c.kills);
+        EXPECT_EQ(t.G().count<sprite_particles>(), c.kills);
+        if (c.kills) {
+            EXPECT_EQ(g.list_destroyed_object.as_list()[0].text(), c.icon);
+            EXPECT_DOUBLE_EQ(g.list_destroyed_object_cost.as_list()[0].num(), 120);
+        }
+    }
 }

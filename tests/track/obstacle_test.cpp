@@ -4,7 +4,7 @@
 #include "vehicle/truck_fixture.h"
 
 #include "track/blast_wave.h"
-#include "track/box_guns_part.h"
+#include "combat/box_guns_part.h"
 #include "track/break_apart_table.h"
 #include "track/climbPart.h"
 #include "track/instance_box.h"

@@ -1,6 +1,6 @@
 // The race room: set-up, the level that cannot be raced, the generation window, the shelter.
 #include "core/fixture.h"
-#include "track/box_guns_part.h"
+#include "combat/box_guns_part.h"
 #include "track/cliff.h"
 #include "track/obstacle.h"
 #include "track/race_new_road.h"

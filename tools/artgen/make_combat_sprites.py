@@ -5,7 +5,8 @@ import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from svgkit import INK, SpriteFolder  # noqa: E402
+from svgkit import (INK, GOLD, WOOD, ASPHALT, ASPHALT_SH, ASPHALT_HI, GLASS, GLASS_HI, GLASS_SH, METAL_SH, RUBBER,  # noqa: E402
+                    RUBBER_HI, RUBBER_SH, STEEL, STEEL_HI, STEEL_SH, STOP, STOP_HI, SpriteFolder)
 
 OUT = SpriteFolder(os.path.join(os.path.dirname(__file__), "..", "..", "art", "sprites", "combat"))
 
@@ -19,6 +20,67 @@ def flash(cx, cy, length, spread, outer, inner, core, stroke=True):
     s = f' stroke="{INK}" stroke-width="4" stroke-linejoin="round"' if stroke else ""
     return (f'<polygon points="{p}" fill="{outer}"{s}/><polygon points="{q}" fill="{inner}"/>'
             f'<circle cx="{cx + 8}" cy="{cy}" r="{spread * 0.3:.1f}" fill="{core}"/>')
+
+
+def electric_drone():
+    """Drawn at 1.4, its underside to the truck: the coil that throws the bolts sits at (-2, 21)
+    from the origin (60, 38), rotors on top."""
+    rotors = "".join(f'<rect x="{x}" y="6" width="34" height="6" rx="3" fill="{METAL_SH}" stroke="{INK}" stroke-width="3"/>'
+                     f'<path d="M{x + 17},12 V22" stroke="{INK}" stroke-width="4"/>' for x in (8, 78))
+    hull = (f'<path d="M18,30 Q60,8 102,30 Q110,44 96,52 L24,52 Q10,44 18,30 Z" fill="{STEEL}" stroke="{INK}" '
+            f'stroke-width="4" stroke-linejoin="round"/>'
+            f'<path d="M26,46 Q60,56 94,46" fill="none" stroke="{STEEL_SH}" stroke-width="5"/>'
+            f'<path d="M30,27 Q50,18 72,20" fill="none" stroke="{STEEL_HI}" stroke-width="3" stroke-linecap="round"/>')
+    # Yellow warning stripes on the flanks, a blue eye, and the coil below.
+    stripes = "".join(f'<path d="M{x},34 l6,-6 h5 l-6,6 Z" fill="{GOLD}" stroke="{INK}" stroke-width="1.5"/>'
+                      for x in (22, 31, 84, 93))
+    eye = f'<circle cx="60" cy="34" r="8" fill="{GLASS}" stroke="{INK}" stroke-width="3"/><circle cx="58" cy="32" r="3" fill="{GLASS_HI}"/>'
+    coil = (f'<rect x="50" y="50" width="16" height="8" fill="{METAL_SH}" stroke="{INK}" stroke-width="3"/>'
+            + "".join(f'<ellipse cx="58" cy="{60 + 4 * k}" rx="{9 - k}" ry="2.5" fill="{WOOD}" stroke="{INK}" stroke-width="1.5"/>'
+                      for k in range(3))
+            + f'<circle cx="58" cy="73" r="6" fill="{GLASS_HI}" stroke="{GLASS_SH}" stroke-width="2"/>'
+            f'<circle cx="58" cy="73" r="10" fill="none" stroke="{GLASS}" stroke-width="2" opacity="0.6"/>')
+    return rotors + hull + stripes + eye + coil
+
+
+def big_drone_body(cx, cy):
+    """The black drone's hull around (cx, cy): a heavy dark shell with a hatch underneath."""
+    return (f'<path d="M{cx - 62},{cy - 4} Q{cx - 50},{cy - 40} {cx},{cy - 42} Q{cx + 50},{cy - 40} {cx + 62},{cy - 4} '
+            f'Q{cx + 60},{cy + 22} {cx + 30},{cy + 26} L{cx - 30},{cy + 26} Q{cx - 60},{cy + 22} {cx - 62},{cy - 4} Z" '
+            f'fill="{RUBBER}" stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>'
+            f'<path d="M{cx - 50},{cy + 10} Q{cx},{cy + 24} {cx + 50},{cy + 10}" fill="none" stroke="{RUBBER_SH}" stroke-width="6"/>'
+            f'<path d="M{cx - 40},{cy - 26} Q{cx - 10},{cy - 38} {cx + 22},{cy - 34}" fill="none" stroke="{RUBBER_HI}" '
+            f'stroke-width="4" stroke-linecap="round"/>'
+            f'<rect x="{cx - 20}" y="{cy + 18}" width="40" height="10" rx="3" fill="{ASPHALT}" stroke="{INK}" stroke-width="3"/>'
+            f'<circle cx="{cx + 26}" cy="{cy - 12}" r="9" fill="{STOP}" stroke="{INK}" stroke-width="3"/>'
+            f'<circle cx="{cx + 24}" cy="{cy - 14}" r="3" fill="{STOP_HI}"/>')
+
+
+def big_drone_turbine(cx, cy):
+    """The turbine's nozzle hanging below (cx, cy), pointing down."""
+    return (f'<path d="M{cx - 14},{cy} L{cx + 14},{cy} L{cx + 10},{cy + 34} L{cx - 10},{cy + 34} Z" fill="{ASPHALT_SH}" '
+            f'stroke="{INK}" stroke-width="4" stroke-linejoin="round"/>'
+            f'<rect x="{cx - 12}" y="{cy + 30}" width="24" height="8" rx="3" fill="{ASPHALT_HI}" stroke="{INK}" stroke-width="3"/>'
+            f'<path d="M{cx - 7},{cy + 40} Q{cx},{cy + 56} {cx + 7},{cy + 40} Z" fill="#FFC62E" opacity="0.85"/>')
+
+
+def big_drone_icon():
+    return big_drone_turbine(75, 66) + big_drone_body(75, 50)
+
+
+def tar_ball():
+    """A glossy blob of tar, lumpy at its edge, with drips."""
+    import math
+    pts = []
+    for k in range(16):
+        a = 2 * math.pi * k / 16
+        r = 50 + (5 if k % 3 == 0 else -2 if k % 3 == 1 else 2)
+        pts.append(f"{60 + r * math.cos(a):.1f},{60 + r * math.sin(a):.1f}")
+    return (f'<polygon points="{" ".join(pts)}" fill="{ASPHALT_SH}" stroke="{INK}" stroke-width="5" stroke-linejoin="round"/>'
+            f'<path d="M30,80 Q60,104 92,78" fill="none" stroke="{INK}" stroke-width="8" opacity="0.5"/>'
+            f'<ellipse cx="44" cy="40" rx="16" ry="10" fill="{ASPHALT_HI}" transform="rotate(-30 44 40)"/>'
+            f'<circle cx="38" cy="36" r="5" fill="#FFFFFF" opacity="0.8"/>'
+            f'<path d="M74,104 q4,10 0,12 q-4,-2 0,-12 Z" fill="{ASPHALT_SH}" stroke="{INK}" stroke-width="3"/>')
 
 
 def main():
@@ -73,6 +135,9 @@ def main():
              '<path d="M34,27 Q52,20 70,22" fill="none" stroke="#9DB5CF" stroke-width="3" stroke-linecap="round"/>'
              f'<circle cx="80" cy="33" r="7" fill="#F0453A" stroke="{INK}" stroke-width="3"/><circle cx="78" cy="31" r="2" fill="#FF8A7A"/>')
     OUT.sprite("spr_drone", 120, 70, drone, {"group": "Default", "origin": "center"})
+    OUT.sprite("spr_electric_drone", 120, 84, electric_drone(), {"group": "Default", "origin": [60, 38]})
+    OUT.sprite("spr_big_drone_icon", 150, 110, big_drone_icon(), {"group": "Default", "origin": [75, 50]})
+    OUT.sprite("spr_ball", 120, 120, tar_ball(), {"group": "Default", "origin": "center"})
 
     # The bolt texture: across its width a bright core in a soft glow (the shader colours it).
     stops = [(0, 0), (0.2, 0.1), (0.38, 0.55), (0.5, 1), (0.62, 0.55), (0.8, 0.1), (1, 0)]
