@@ -8,6 +8,10 @@
 #include "core/start.h"
 #include "core/touch_test_room.h"
 #include "core/view.h"
+#include "devtools/configurator_controller.h"
+#include "devtools/developer_rooms.h"
+#include "devtools/lvl_selector_controller.h"
+#include "devtools/map_bool_save_editor.h"
 #include "devtools/registration.h"
 #include "garage/registration.h"
 #include "localisation/registration.h"
@@ -42,7 +46,7 @@ void add_rooms(rt::Game& game) {
     constexpr double w = 1280, h = 720;  // every room but the race room
     game.add_room(room(rm_race_2, "rm_race_2", 1433, 805, road_room_init));
     game.add_room(room(rm_main_menu, "rm_main_menu", w, h, main_menu_room_init));
-    game.add_room(room(rm_level_selector, "rm_level_selector", w, h, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(rm_level_selector, "rm_level_selector", w, h, level_selector_room_init));
     game.add_room(room(rm_game, "rm_game", w, h, [](rt::Game& g) {
         setup_view(g);
         globals_of(g).cam0_x = 0;
@@ -51,9 +55,9 @@ void add_rooms(rt::Game& game) {
     }));
     // The comic pictures are drawn for a 1024 x 575 page.
     game.add_room(room(rm_comics, "rm_comics", 1024, 575, comics_room_init));
-    game.add_room(room(rm_save_editing, "rm_save_editing", w, h, [](rt::Game& g) { setup_view(g); }));
-    game.add_room(room(rm_menu_debuger, "rm_menu_debuger", w, h, [](rt::Game& g) { setup_view(g); }));
-    game.add_room(room(test_assembly_room, "test_assembly_room", w, h, [](rt::Game& g) { setup_view(g); }));
+    game.add_room(room(rm_save_editing, "rm_save_editing", w, h, save_editing_room_init));
+    game.add_room(room(rm_menu_debuger, "rm_menu_debuger", w, h, menu_debuger_room_init));
+    game.add_room(room(test_assembly_room, "test_assembly_room", w, h, assembly_room_init));
     game.add_room(room(rm_start, "rm_start", w, h, [](rt::Game& g) {
         g.random().randomize();
         setup_view(g);
@@ -100,6 +104,10 @@ int setup_game(rt::Game& game, const app::Options& o) {
     register_game(game);
     if (g.room_override >= 0 && !game.room_def(g.room_override)) {
         game.log().error("--room " + std::to_string(g.room_override) + ": no such room");
+        return -1;
+    }
+    if (is_developer_room(g.room_override) && !o.dev) {
+        game.log().error("--room " + std::to_string(g.room_override) + ": a developer room; it needs --dev");
         return -1;
     }
     // The start room sends the run on to the room asked for: asked for itself, it would loop.

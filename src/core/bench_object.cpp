@@ -42,6 +42,9 @@ void bench_object::declare_fields(rt::Fields<bench_object>& f) {
 
 void bench_object::on_create() {
     rt::Game& G = game();
+    // The debug mode's frame-cost overlay (a developer's desktop run has it on F6).
+    if (globals_of(G).gameProgress.get("debug_mode_enable").truthy())
+        if (rt::Graphics* gfx = G.service<rt::Graphics>()) gfx->set_pass_timing(G, true, true);
     const double fps = G.room_speed();
     benchmark_duration = 0.7;
     benchmark_timer = frame_sum = time_sum = 0;

@@ -105,7 +105,8 @@ void Input::set_key(int key, bool down) {
 void Input::apply(Game& game, const InputEvent& ev) {
     InputEvent e = ev;
     e.frame = game.current_frame();
-    if (record_) std::fprintf(record_, "%s\n", format_input_event(e).c_str());
+    const bool key = e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::keyup;
+    if (record_ && (record_keys_ || !key)) std::fprintf(record_, "%s\n", format_input_event(e).c_str());
     switch (e.kind) {
         case InputEvent::Kind::down:
         case InputEvent::Kind::move:
@@ -199,6 +200,7 @@ void Input::poll_sdl(Game& game) {
                 e.key = vk::from_sdl(ev.key.keysym.sym);
                 if (e.key != vk::nokey) apply(game, e);
                 break;
+            case SDL_TEXTINPUT: text_ += ev.text.text; break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
@@ -243,6 +245,7 @@ void Input::frame_start(Game& game) {
     pressed_.fill(0);
     released_.fill(0);
     wheel_ = 0;
+    text_.clear();
     resized_ = false;
     focus_lost_ = false;
     const std::uint64_t frame = game.current_frame();

@@ -54,6 +54,11 @@ public:
     void key_clear_press(int key);
     bool any_key_down() const;
     int wheel() const { return wheel_; }  // + up, - down, this frame
+    // Text typed this frame (SDL's text input: the desktop keyboard's layout, the phones'
+    // on-screen keyboard), UTF-8.
+    const std::string& typed_text() const { return text_; }
+    // While set, key events are not written to the record: a secret is being typed.
+    void set_record_keys(bool on) { record_keys_ = on; }
     // The window's new size when it was resized this frame (the last size if several).
     bool resized(double& width, double& height) const;
     // Forgets the mouse button (device 0) for this frame.
@@ -80,6 +85,8 @@ private:
     std::array<std::int64_t, touch_devices> finger_{-1, -1, -1, -1};
     std::array<std::uint8_t, vk::key_count> down_{}, pressed_{}, released_{};
     int wheel_ = 0;
+    std::string text_;
+    bool record_keys_ = true;
     bool resized_ = false;
     bool focus_lost_ = false, focused_ = true;
     double resize_w_ = 0, resize_h_ = 0;
