@@ -134,7 +134,7 @@ TEST(AuthoredLevels, EveryFilePassesTheStrictCheck) {
         EXPECT_GE(d.map.get("roads").size(), 2u) << e.path();
         EXPECT_TRUE(d.map.get("track_timer").is_number()) << e.path();
     }
-    EXPECT_GE(files, 3);
+    EXPECT_EQ(files, 40);
 }
 
 TEST(AuthoredLevels, LevelsOneToThreeAreInTheBundle) {

@@ -76,8 +76,12 @@ class Level:
         r, t = self.rng, self.t
         k = r.random()
         if k < 0.45:
-            self.shape(["hills", r.choice([1536, 2048, 2560, 3072]), int(50 + 140 * t + r.randint(-15, 25)),
-                        r.choice([512, 768, 1024, 1536])])
+            length, height = r.choice([1536, 2048, 2560, 3072]), int(50 + 140 * t + r.randint(-15, 25))
+            wavelength = r.choice([512, 768, 1024, 1536])
+            if self.n >= 38:
+                # The last levels' hills are the highest: short waves stay low enough to climb.
+                height = min(height, wavelength // 3)
+            self.shape(["hills", length, height, wavelength])
         elif k < 0.75:
             self.shape(["slope", r.choice([768, 1024, 1280]), int(r.choice([-1, 1]) * (110 + 220 * t))])
         elif k < 0.9:
