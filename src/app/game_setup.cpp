@@ -99,6 +99,7 @@ int setup_game(rt::Game& game, const app::Options& o) {
         g.display_height = o.height;
     }
     g.developer = o.dev;
+    if (o.world_scale) g.world_scale = *o.world_scale;
     if (o.room) g.room_override = *o.room;
     if (o.level) g.level_override = *o.level;
     register_game(game);

@@ -11,7 +11,7 @@ TEST(Options, ReadsEveryFlag) {
                     "--seed", "7", "--data", "d", "--save", "s", "--room", "4", "--level", "12",
                     "--input", "in.txt", "--record", "rec.txt", "--screenshot", "10:a.png",
                     "--screenshot", "20:b.png", "--dump", "300:out.json", "--size", "1280x720",
-                    "--log", "l.txt", "--lang", "ru", "--dev"});
+                    "--log", "l.txt", "--lang", "ru", "--world-scale", "2", "--dev"});
     ASSERT_EQ(r.error, "");
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -31,6 +31,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.width, 1280);
     EXPECT_EQ(o.height, 720);
     EXPECT_EQ(o.lang, "ru");
+    EXPECT_EQ(*o.world_scale, 2);
+    EXPECT_FALSE(parse({}).options.world_scale);  // unset: the driver decides
     EXPECT_TRUE(o.dev);
     EXPECT_FALSE(parse({}).options.dev);  // a player's run has no developer keys
 }
@@ -43,7 +45,8 @@ TEST(Options, BadFlagsGiveOneLineErrors) {
         {"--level", "300"},   {"--seed", "1.5"},    {"--input"},
         {"--frames", " 5"},   {"--frames", "+5"},   {"--frames", "5 "},    {"--room", " 4"},
         {"--fps", " 30"},     {"--lang", "xx"},     {"--lang", "12"},      {"--lang", "e"},
-        {"--lang", "en_"},    {"--size", " 64x64"},
+        {"--lang", "en_"},    {"--size", " 64x64"}, {"--world-scale", "0"}, {"--world-scale", "5"},
+        {"--world-scale"},
     };
     for (const auto& args : bad) {
         auto r = app::parse_options(args);
