@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
+#include "core/record_file.h"
 #include "core/registration.h"
 #include "core/start.h"
 #include "core/touch_test_room.h"
@@ -13,8 +14,11 @@
 #include "devtools/lvl_selector_controller.h"
 #include "devtools/map_bool_save_editor.h"
 #include "devtools/registration.h"
+#include "garage/car_tables.h"
 #include "garage/registration.h"
 #include "localisation/registration.h"
+#include "runtime/anim/room_layout.h"
+#include "runtime/data/files.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
 #include "screens/comics.h"
@@ -23,6 +27,8 @@
 #include "track/registration.h"
 #include "track/track_generation.h"
 #include "vehicle/registration.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -74,6 +80,29 @@ void add_rooms(rt::Game& game) {
     game.add_room(room(rm_touch_test, "rm_touch_test", w, h, touch_test_room_init));
 }
 
+// The first bundle table the game cannot do without that is unusable, as one line naming
+// the file; empty when all of them are sound. Without them a player would wait on a truck
+// with no body or a map that never opens.
+std::string unusable_bundle_table(rt::Game& game) {
+    std::vector<std::string> problems;
+    const std::string cars = load_text_file(game, "car_tables.json");
+    if (cars.empty()) problems.push_back("car_tables.json: missing or empty");
+    else car_tables_from_text(cars, &problems);
+    if (!problems.empty()) return problems.front();
+    const rt::Files* files = game.service<rt::Files>();
+    if (!files) return {};
+    auto lookup = [&game](std::string_view name) { return sprite_named(game, name); };
+    const std::optional<rt::RoomLayout> layout =
+        rt::load_room_layout(files->paths().bundle.string(), main_menu_layout_file, lookup, game.log());
+    if (!layout) return std::string(main_menu_layout_file) + ": not a readable room layout (the log says why)";
+    const rt::RoomLayer* shelters = layout->find_layer(main_menu_shelters_layer);
+    bool any = false;
+    for (const rt::LayerElement& e : shelters ? shelters->elements : std::vector<rt::LayerElement>{})
+        any = any || e.is_sprite();
+    if (!any) return std::string(main_menu_layout_file) + ": no shelter in the layer \"" + main_menu_shelters_layer + "\"";
+    return {};
+}
+
 }  // namespace
 
 void register_game(rt::Game& game) {
@@ -103,6 +132,11 @@ int setup_game(rt::Game& game, const app::Options& o) {
     if (o.room) g.room_override = *o.room;
     if (o.level) g.level_override = *o.level;
     register_game(game);
+    if (const std::string bad = unusable_bundle_table(game); !bad.empty()) {
+        game.log().error(bad + "; the game cannot start");
+        std::fprintf(stderr, "game: %s; the game cannot start\n", bad.c_str());
+        return -1;
+    }
     if (g.room_override >= 0 && !game.room_def(g.room_override)) {
         game.log().error("--room " + std::to_string(g.room_override) + ": no such room");
         return -1;

@@ -34,7 +34,13 @@ bool attach_graphics(rt::Game& game, const Options& o) {
     gfx.view() = rt::View{0, 0, double(def.width), double(def.height)};
     gfx.headless = o.headless;
     for (const FrameFile& s : o.screenshots) gfx.screenshots.push_back({s.frame, s.path});
-    if (const rt::Files* files = game.service<rt::Files>()) gfx.load_bundle(game, files->paths().bundle.string());
+    if (const rt::Files* files = game.service<rt::Files>()) {
+        // Without its sprites the game shows placeholders and a map that never opens.
+        if (const std::string bad = gfx.load_bundle(game, files->paths().bundle.string()); !bad.empty()) {
+            std::fprintf(stderr, "game: %s; the game cannot start\n", bad.c_str());
+            return false;
+        }
+    }
 
     // Particles, skeletons and sequences draw through the same renderer.
     game.attach(std::make_unique<rt::ParticleWorld>(game)).set_renderer(&gfx.renderer());

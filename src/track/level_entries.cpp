@@ -303,6 +303,30 @@ double level_track_timer(const rt::Value& level) {
     return finite_number(t) ? t.num() : track_timer_default;
 }
 
+namespace {
+
+// The first stretch of road holding more entries of one kind than the limit, if any.
+void check_stretches(const std::string& kind, const rt::ValueList& entries, std::vector<level_problem>& problems) {
+    std::vector<double> xs;
+    xs.reserve(entries.size());
+    for (const rt::Value& e : entries)
+        if (finite_number(e.at(0))) xs.push_back(e.at(0).num());
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t first = 0, i = 0; i < xs.size(); ++i) {
+        while (xs[i] - xs[first] > level_stretch_px) ++first;
+        if (i - first + 1 > level_entries_per_stretch_limit) {
+            problems.push_back({kind, -1,
+                                "more than " + std::to_string(level_entries_per_stretch_limit) +
+                                    " entries within " + rt::Value::number_text(level_stretch_px) +
+                                    " px of road (from x " + rt::Value::number_text(xs[first]) + ")",
+                                true});
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<level_problem> check_level(const rt::Value& level) {
     std::vector<level_problem> problems;
     const rt::ValueMap* map = level.map_ptr();
@@ -331,6 +355,12 @@ std::vector<level_problem> check_level(const rt::Value& level) {
             problems.push_back({key, -1, "must be a list of entries"});
             continue;
         }
+        if (entries->size() > level_entries_per_kind_limit)
+            problems.push_back({key, -1,
+                                std::to_string(entries->size()) + " entries, more than " +
+                                    std::to_string(level_entries_per_kind_limit),
+                                true});
+        check_stretches(key, *entries, problems);
         double last_x = -INFINITY;
         for (std::size_t i = 0; i < entries->size(); ++i) {
             const int idx = static_cast<int>(i);

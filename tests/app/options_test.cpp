@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "localisation/language.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +68,19 @@ TEST(Options, AMissingValueIsNamedAndDoesNotSwallowTheNextFlag) {
     }
 }
 
+// --lang takes a locale as the system writes it and hands it on as given; the game reads its
+// language from it as from the device's own.
 TEST(Options, LocalesAsTheSystemGivesThem) {
-    for (const char* lang : {"en", "pt_BR", "zh-Hans", "de_DE.UTF-8", "in", "JA"}) {
-        auto r = parse({"--lang", lang});
-        EXPECT_EQ(r.error, "") << lang;
+    const struct {
+        const char* given;
+        const char* language;
+    } cases[] = {{"en", "en"}, {"pt_BR", "pt"}, {"zh-Hans", "zh"}, {"de_DE.UTF-8", "de"}, {"in", "id"}, {"JA", "ja"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        auto r = parse({"--lang", c.given});
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.options.lang, c.given);
+        EXPECT_EQ(get_lang(r.options.lang), c.language);
     }
 }
 

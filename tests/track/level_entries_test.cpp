@@ -171,6 +171,40 @@ TEST(LevelEntries, AbsurdNumbersRefuseTheLevel) {
     EXPECT_EQ(cliff.find("y")->num(), 0);
 }
 
+// Thousands of entries at one spot stalled the physics for good: a level is refused past a
+// bound on each kind and on each stretch of road, and raced up to it.
+TEST(LevelEntries, CrowdsOfEntriesRefuseTheLevel) {
+    auto level = [](std::size_t n, double spacing) {
+        std::string bonuses;
+        for (std::size_t i = 0; i < n; ++i)
+            bonuses += (i ? "," : "") + std::string("[") + rt::Value::number_text(500 + spacing * i) + ",6,1,0]";
+        return R"({"finish":[[9000,400,50]],"roads":[[0,[[0,500],[640,500]],1,10]],"bonuses":[)" + bonuses + "]}";
+    };
+    const struct {
+        std::size_t entries;
+        double spacing;
+        const char* says;  // nullptr: the level is raced
+    } cases[] = {
+        {level_entries_per_stretch_limit, 0, nullptr},
+        {level_entries_per_stretch_limit + 1, 0, "more than 100 entries within 1000 px of road (from x 500)"},
+        {level_entries_per_stretch_limit + 1, 11, nullptr},  // 1100 px from the first to the last
+        {level_entries_per_kind_limit, 20, nullptr},
+        {level_entries_per_kind_limit + 1, 20, "4001 entries, more than 4000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entries) + " bonuses " + rt::Value::number_text(c.spacing) + " px apart");
+        std::vector<std::string> refused;
+        for (const level_problem& p : check_level(json(level(c.entries, c.spacing))))
+            if (p.refused) refused.push_back(p.describe("f"));
+        if (!c.says) {
+            EXPECT_TRUE(refused.empty()) << refused.front();
+            continue;
+        }
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0], std::string("f: bonuses: ") + c.says);
+    }
+}
+
 TEST(LevelEntries, ProblemsNameFileKindAndEntry) {
     EXPECT_EQ((level_problem{"bonuses", 4, "needs field 5"}).describe("lvl_2.txt"), "lvl_2.txt: bonuses[4]: needs field 5");
     EXPECT_EQ((level_problem{"finish", -1, "missing"}).describe("f"), "f: finish: missing");

@@ -36,8 +36,20 @@ std::string Input::record_to(const std::string& path) {
     if (record_) std::fclose(record_);
     record_ = std::fopen(path.c_str(), "w");
     if (!record_) return "cannot write the input record " + path;
+    record_path_ = path;
+    record_error_.clear();
     std::fputs("# input recorded from a live session\n", record_);
     return {};
+}
+
+std::string Input::close_record() {
+    if (record_) {
+        const bool failed = std::ferror(record_) != 0;
+        if ((std::fclose(record_) != 0 || failed) && record_error_.empty())
+            record_error_ = "cannot write the input record " + record_path_ + " (disk full?)";
+        record_ = nullptr;
+    }
+    return record_error_;
 }
 
 const TouchDevice& Input::device(int i) const {
@@ -261,6 +273,8 @@ void Input::frame_start(Game& game) {
         // A record with holes would replay as a different session: stop it and say so.
         game.log().error("input record: write failed (disk full?); recording stopped at frame " +
                          std::to_string(frame));
+        record_error_ = "cannot write the input record " + record_path_ + " (disk full?); it stops at frame " +
+                        std::to_string(frame);
         std::fclose(record_);
         record_ = nullptr;
     }

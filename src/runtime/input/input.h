@@ -42,6 +42,8 @@ public:
     void set_script(InputScript script);
     // Writes every event applied from now on to `path`.
     std::string record_to(const std::string& path);
+    // Ends the record; what failed while it was written (empty when all of it is on disk).
+    std::string close_record();
 
     const TouchDevice& device(int i) const;
     bool key_down(int key) const;
@@ -93,6 +95,7 @@ private:
     InputScript script_;
     std::size_t next_ = 0;
     std::FILE* record_ = nullptr;
+    std::string record_path_, record_error_;
     std::uint64_t frame_ = 0;
 };
 

@@ -22,6 +22,9 @@ struct InputEvent {
     int key = 0;       // our key code
 };
 
+// The last frame a run can reach (--frames takes no more).
+inline constexpr std::uint64_t max_input_frame = 9223372036854775807ull;
+
 struct InputScript {
     std::vector<InputEvent> events;  // sorted by frame, stable
 };

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -386,7 +388,10 @@ TEST(GlScene, CostViewChargesEachTargetAndClass) {
     for (const char* name : {"world 160x120: drawer", "surface 64x32: drawer", "gui 160x120: drawer"}) {
         const rt::PassCost* c = find(name);
         ASSERT_NE(c, nullptr) << name << " not in " << names;
-        EXPECT_GE(c->cpu_ms, 0) << name;
+        // Each stretch was timed (its draw took some of the clock) and charged no more
+        // processor time than a whole frame of the process could give it.
+        EXPECT_GT(c->wall_ms, 0) << name;
+        EXPECT_TRUE(std::isfinite(c->cpu_ms) && c->cpu_ms >= 0) << name << ": " << c->cpu_ms;
         EXPECT_GE(c->draw_calls, 1) << name;
     }
     EXPECT_EQ(find("surface 64x32: drawer")->draw_calls, 1);

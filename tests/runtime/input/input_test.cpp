@@ -68,12 +68,17 @@ TEST(InputScript, ParsesEveryEventAndNamesBadLines) {
         {"5 resize 0 600", "WIDTH HEIGHT"},
         {"5 focus 2", "focus 0"},
         {"5 focus", "focus 0"},
+        // Too long for any frame counter: once read as the counter's limit.
+        {"\n99999999999999999999 key A", "line 2: the frame must be a number from 1 to 9223372036854775807"},
+        {"9223372036854775808 key A", "line 1: the frame must be"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.text);
         const std::string err = rt::parse_input_script(b.text, s);
         EXPECT_NE(err.find(b.error), std::string::npos) << err;
     }
+    ASSERT_EQ(rt::parse_input_script("9223372036854775807 key A", s), "");
+    EXPECT_EQ(s.events[0].frame, rt::max_input_frame);
 }
 
 TEST(InputScript, FormattedEventsReadBackTheSame) {
