@@ -4,6 +4,7 @@
 #include "core/game_globals.h"
 #include "core/main_controller.h"
 #include "runtime/anim/particles.h"
+#include "runtime/gfx/graphics.h"
 
 #include <algorithm>
 
