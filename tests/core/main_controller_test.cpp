@@ -111,7 +111,7 @@ TEST(MainController, BalanceDataIsLoadedAtCreation) {
     CoreGame cg(bundle, temp_dir("save"));
     cg.start();
     const game_globals& g = cg.glob();
-    EXPECT_EQ(g.levels_exists_n, 3);
+    EXPECT_EQ(g.levels_exists_n, 40);  // the shipped levels, counted up to the first missing file
     EXPECT_EQ(g.price_csv_array.size(), 20u);
     EXPECT_EQ(g.price_csv_array.at(0).get("health").num(), 1000);
     EXPECT_EQ(g.coef_destroying_cars.get("40").at(0).num(), 0.556);
