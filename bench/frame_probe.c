@@ -1,6 +1,8 @@
 // Preloaded into a game by peer_race.sh: after WARMUP buffer swaps it times the next FRAMES
 // swaps and the process's CPU time over them, writes what it saw to OUT and ends the process.
 // It wraps the SDL calls that end a frame (SDL 2's and SDL 1.2's); nothing else is touched.
+// With FRAME_PROBE_T0 (the realtime clock in nanoseconds just before exec; peer_startup.sh)
+// it writes instead the time of each of the first FRAMES swaps since then, one a line.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -38,7 +40,33 @@ static void finish(void) {
     _exit(0);  // the game's own shutdown is not what is measured
 }
 
+static double real_ms(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static void startup_swap(const char* t0) {
+    static long n;
+    static FILE* f;
+    if (!f) {
+        frames = atol(getenv("FRAME_PROBE_FRAMES") ? getenv("FRAME_PROBE_FRAMES") : "300");
+        f = fopen(getenv("FRAME_PROBE_OUT") ? getenv("FRAME_PROBE_OUT") : "frame_probe.txt", "w");
+        if (!f) _exit(3);
+    }
+    fprintf(f, "%.3f\n", real_ms() - atof(t0) / 1e6);
+    if (++n == frames) {
+        fclose(f);
+        _exit(0);
+    }
+}
+
 static void frame_done(void) {
+    const char* t0 = getenv("FRAME_PROBE_T0");
+    if (t0) {
+        startup_swap(t0);
+        return;
+    }
     if (warmup < 0) {
         warmup = atol(getenv("FRAME_PROBE_WARMUP") ? getenv("FRAME_PROBE_WARMUP") : "100");
         frames = atol(getenv("FRAME_PROBE_FRAMES") ? getenv("FRAME_PROBE_FRAMES") : "1500");

@@ -3,8 +3,13 @@
 # of 1280 x 720 under one Xvfb. For each game: CPU time per frame (all threads), the frame
 # interval's median and 99th percentile, and the peak memory (resident), with our figures as
 # ratios of the peer's. X-Moto is only run, never read or linked.
-#   bench/peer_race.sh [--game BUILD/game] [--runs N] [--frames N] [--warmup N]
-# Installs xmoto and xvfb with apt-get when they are missing (as root).
+# Both runs are alike: both drive all the time (ours from a fixed seed after a tap on Start;
+# X-Moto's rider holds the throttle, and the level is restarted before he reaches the wall that
+# ends it, so no measured frame is its still "try again" scene), both are pinned to the same
+# cores and both rasterise with the same number of llvmpipe threads.
+#   bench/peer_race.sh [--game BUILD/game] [--runs N] [--frames N] [--warmup N] [--cores LIST]
+#                      [--threads N]
+# Installs xmoto, xvfb and xdotool with apt-get when they are missing (as root).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game="$here/../build/game"
@@ -12,50 +17,55 @@ runs=3
 frames=1500
 warmup=100
 level=_iL00_
+cores=0-5
+threads=
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --frames) frames=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
-    *) echo "usage: $0 [--game BUILD/game] [--runs N] [--frames N] [--warmup N]" >&2; exit 2 ;;
+    --cores) cores=$2; shift 2 ;;
+    --threads) threads=$2; shift 2 ;;
+    *) echo "usage: $0 [--game BUILD/game] [--runs N] [--frames N] [--warmup N] [--cores LIST] [--threads N]" >&2
+       exit 2 ;;
   esac
 done
-[ -x "$game" ] || { echo "peer_race: no game at $game (build it first)" >&2; exit 2; }
-need=()
-[ -x /usr/games/xmoto ] || need+=(xmoto)
-command -v Xvfb >/dev/null || need+=(xvfb)
-if [ ${#need[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "peer_race: missing packages; run as root: apt-get install -y ${need[*]}" >&2
-    exit 2
-  fi
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${need[@]}" >/dev/null
-fi
-
-. "$here/xvfb_display.sh"
-cc -shared -fPIC -O2 -o "$work/frame_probe.so" "$here/frame_probe.c" -ldl
-
-start_xvfb peer_race
+. "$here/peer_setup.sh" peer_race
 
 printf '30 down 0 180 705\n32 up 0 180 705\n' >"$work/tap.txt"
-mkdir -p "$work/xhome"
-# X-Moto fills its level database on its first start; not part of any measured run.
-HOME="$work/xhome" /usr/games/xmoto -ll >/dev/null 2>&1 || true
 
 probe() {  # NAME RUN COMMAND...
   local out="$work/$1_$2.txt"
-  FRAME_PROBE_WARMUP=$warmup FRAME_PROBE_FRAMES=$frames FRAME_PROBE_OUT="$out" \
-    LD_PRELOAD="$work/frame_probe.so" timeout 900 "${@:3}" >"$work/$1_$2.log" 2>&1 || true
+  FRAME_PROBE_WARMUP=$warmup FRAME_PROBE_FRAMES=$frames FRAME_PROBE_OUT="$out" LP_NUM_THREADS=$threads \
+    LD_PRELOAD="$work/frame_probe.so" timeout 900 taskset -c "$cores" "${@:3}" >"$work/$1_$2.log" 2>&1 || true
   [ -s "$out" ] || { echo "peer_race: $1 run $2 gave no figures (see its log)" >&2; tail -5 "$work/$1_$2.log" >&2; exit 1; }
 }
 
-echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+# X-Moto's rider: the throttle held once its window is up, and the level begun again every
+# 3 s, before the wall at about 4 s throws him off (Return starts it again, dead or alive).
+drive_peer() {  # PID of the measured run
+  for _ in $(seq 200); do xdotool search --name X-Moto >/dev/null 2>&1 && break; sleep 0.05; done
+  xdotool mousemove 640 360 keydown Up
+  while kill -0 "$1" 2>/dev/null; do sleep 3; xdotool key Return 2>/dev/null || true; done
+}
+
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; pinned to cores $cores, LP_NUM_THREADS=$threads"
 for r in $(seq "$runs"); do
   rm -rf "$work/save" && mkdir -p "$work/save"
   probe ours "$r" env SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null "$game" --room 0 --level 1 --size 1280x720 \
-    --input "$work/tap.txt" --save "$work/save"
-  probe peer "$r" env HOME="$work/xhome" /usr/games/xmoto --timedemo --nosound --nowww -win -res 1280x720 -l "$level"
+    --seed 1 --input "$work/tap.txt" --save "$work/save"
+  probe peer "$r" env HOME="$work/xhome" /usr/games/xmoto --timedemo --nosound --nowww -win -res 1280x720 \
+    -l "$level" &
+  peer=$!
+  drive_peer "$peer" &
+  driver=$!
+  status=0
+  wait "$peer" || status=$?
+  kill "$driver" 2>/dev/null || true
+  wait "$driver" 2>/dev/null || true
+  xdotool keyup Up 2>/dev/null || true
+  [ "$status" -eq 0 ] || exit "$status"
   echo "run $r done (load $(cut -d' ' -f1 /proc/loadavg))"
 done
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -23,10 +23,10 @@
 namespace bench {
 
 // False (with a line on stderr) when the game cannot start or the race does not begin.
-inline bool start_level1_race(rt::Game& game, const std::filesystem::path& dir) {
+inline bool start_race(rt::Game& game, const std::filesystem::path& dir, int level) {
     std::filesystem::create_directories(dir / "save");
     std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
-    const std::vector<std::string> args = {"--headless", "--room", "0", "--level", "1", "--size", "1280x720",
+    const std::vector<std::string> args = {"--headless", "--room", "0", "--level", std::to_string(level), "--size", "1280x720",
                                            "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
                                            "--input", (dir / "input.txt").string()};
     app::ParseResult parsed = app::parse_options(args);
@@ -47,6 +47,8 @@ inline bool start_level1_race(rt::Game& game, const std::filesystem::path& dir) 
     std::fprintf(stderr, "bench: the race did not start\n");
     return false;
 }
+
+inline bool start_level1_race(rt::Game& game, const std::filesystem::path& dir) { return start_race(game, dir, 1); }
 
 inline double pct(const std::vector<double>& v, double p) { return v[static_cast<std::size_t>(p * (v.size() - 1))]; }
 

@@ -5,7 +5,9 @@
 // frames, and the physics step alone on the same race as the baseline of the same run.
 // The machine's load is printed before and after: other work on the machine inflates wall
 // times much more than CPU times. The race is started from the garage with a tap on Start.
-//   build/bench/bench_race_frame [FRAMES] [WxH...]
+// --health holds the truck at that health from the start (below 0.45 it smokes and burns);
+// --world-scale is the game's own flag; --shot writes the picture of the last frame.
+//   build/bench/bench_race_frame [FRAMES] [WxH...] [--health H] [--world-scale S] [--shot FILE.png]
 #include "race_bench.h"
 
 #include "app/graphics_setup.h"
@@ -53,15 +55,22 @@ using bench::load;
 using bench::pct;
 using bench::wall_ms;
 
+struct Setting {
+    double health = -1;  // <0: the race's own
+    std::string world_scale;
+    std::string shot;
+};
+
 struct Race {
     rt::Game game;
     bool ok = false;
-    Race(int w, int h, const fs::path& dir) {
+    Race(int w, int h, const fs::path& dir, const Setting& set) {
         std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        const std::vector<std::string> args = {"--headless", "--room", "0", "--level", "1", "--size", size,
-                                               "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
-                                               "--input", (dir / "input.txt").string()};
+        std::vector<std::string> args = {"--headless", "--room", "0", "--level", "1", "--size", size,
+                                         "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
+                                         "--input", (dir / "input.txt").string()};
+        if (!set.world_scale.empty()) args.insert(args.end(), {"--world-scale", set.world_scale});
         app::ParseResult parsed = app::parse_options(args);
         if (!parsed.error.empty()) {
             std::fprintf(stderr, "bench: %s\n", parsed.error.c_str());
@@ -76,6 +85,7 @@ struct Race {
         game.start(setup_game(game, parsed.options));
         // Into the race: the room, the Start tap, the race start and a second of driving.
         for (int i = 0; i < 2000; ++i) {
+            if (set.health >= 0) globals_of(game).health_precent = set.health;
             game.step_frame();
             const truckRace_* t = game.first<truckRace_>();
             if (game.room() == rm_race_2 && t && t->started > 0.5 && game.frame() > 120) break;
@@ -86,8 +96,8 @@ struct Race {
     }
 };
 
-bool run_size(int w, int h, int frames, const fs::path& dir) {
-    Race race(w, h, dir);
+bool run_size(int w, int h, int frames, const fs::path& dir, const Setting& set) {
+    Race race(w, h, dir, set);
     if (!race.ok) return false;
     rt::Game& game = race.game;
     rt::Graphics& gfx = *game.service<rt::Graphics>();
@@ -98,7 +108,11 @@ bool run_size(int w, int h, int frames, const fs::path& dir) {
     }
     rt::GlRenderer& gl = *glr;
     Samples whole;
+    auto hold = [&] {
+        if (set.health >= 0) globals_of(game).health_precent = set.health;
+    };
     for (int i = 0; i < frames; ++i) {
+        hold();
         const double c0 = cpu_ms(), w0 = wall_ms();
         game.step_frame();
         gl.finish();  // the driver may still be drawing the frame
@@ -112,6 +126,7 @@ bool run_size(int w, int h, int frames, const fs::path& dir) {
     std::map<std::string, rt::PassCost> sum;
     std::vector<std::string> order;
     for (int i = 0; i < split_frames; ++i) {
+        hold();
         game.step_frame();
         for (const rt::PassCost& c : gfx.renderer().pass_costs()) {
             auto [it, fresh] = sum.try_emplace(c.name, rt::PassCost{c.name, 0, 0, 0, 0});
@@ -123,6 +138,11 @@ bool run_size(int w, int h, int frames, const fs::path& dir) {
         }
     }
     gfx.set_pass_timing(game, false, false);
+    if (!set.shot.empty()) {
+        gfx.screenshots.push_back({static_cast<long>(game.frame()) + 1, set.shot});
+        hold();
+        game.step_frame();
+    }
     rt::PhysicsWorld* world = rt::physics_world(game);
     std::vector<double> physics;
     for (int i = 0; i < frames; ++i) {
@@ -173,19 +193,28 @@ bool run_size(int w, int h, int frames, const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 300;
+    int frames = 300;
     std::vector<std::pair<int, int>> sizes;
-    for (int i = 2; i < argc; ++i) {
+    Setting set;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
         int w = 0, h = 0;
-        if (std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes.emplace_back(w, h);
+        if (a == "--health" && i + 1 < argc) set.health = std::atof(argv[++i]);
+        else if (a == "--world-scale" && i + 1 < argc) set.world_scale = argv[++i];
+        else if (a == "--shot" && i + 1 < argc) set.shot = argv[++i];
+        else if (std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes.emplace_back(w, h);
+        else if (i == 1) frames = std::max(60, std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {{1280, 720}, {1920, 1080}};
-    std::printf("level 1 race at 60 fps; load at the start %s\n", load().c_str());
+    std::printf("level 1 race at 60 fps; load at the start %s", load().c_str());
+    if (set.health >= 0) std::printf("; truck held at health %.2f", set.health);
+    if (!set.world_scale.empty()) std::printf("; world scale %s", set.world_scale.c_str());
+    std::printf("\n");
     int status = 0;
     for (auto [w, h] : sizes) {
         const fs::path dir = fs::temp_directory_path() / ("bench_race_frame_" + std::to_string(::getpid()));
         fs::create_directories(dir / "save");
-        if (!run_size(w, h, frames, dir)) status = 1;
+        if (!run_size(w, h, frames, dir, set)) status = 1;
         fs::remove_all(dir);
     }
     std::printf("\nload at the end %s\n", load().c_str());

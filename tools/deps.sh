@@ -6,10 +6,11 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
   libsdl2-dev libepoxy-dev libbox2d-dev libopenal-dev libopenal1 libvorbis-dev
-  libfreetype-dev libharfbuzz-dev libfribidi-dev nlohmann-json3-dev libstb-dev libpng-dev
+  libfreetype-dev libharfbuzz-dev libfribidi-dev nlohmann-json3-dev libstb-dev libpng-dev libsodium-dev
   libgtest-dev libgmock-dev libgl1-mesa-dri libegl1 libegl-mesa0 libgles2
   librsvg2-bin espeak-ng sox libsox-fmt-all vorbis-tools python3
   fonts-dejavu-core fonts-noto-core fonts-wqy-microhei
+  xvfb xdotool x11-utils
 )
 # --fuzz: also what the fuzz targets need (fuzz/run.sh).
 [ "${1:-}" = "--fuzz" ] && PACKAGES+=(clang libclang-rt-14-dev)

@@ -2,13 +2,17 @@
 
 #include "app/graphics_setup.h"
 #include "app/platform_setup.h"
+#include "app/stop_signals.h"
 
 #include "runtime/data/json.h"
 #include "runtime/gfx/graphics.h"
+#include "runtime/input/input.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -44,34 +48,6 @@ rt::Value make_dump(rt::Game& game) {
 
 namespace {
 
-volatile std::sig_atomic_t stop_signal = 0;
-
-extern "C" void on_stop_signal(int sig) { stop_signal = sig; }
-
-// SIGTERM and SIGINT end the run between frames, as closing the window does; without a window
-// nothing else would hear them. A save being written when one comes is finished first.
-class StopSignals {
-public:
-    StopSignals() {
-        stop_signal = 0;
-        struct sigaction sa {};
-        sa.sa_handler = on_stop_signal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &sa, &old_term_);
-        sigaction(SIGINT, &sa, &old_int_);
-    }
-    ~StopSignals() {
-        sigaction(SIGTERM, &old_term_, nullptr);
-        sigaction(SIGINT, &old_int_, nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    struct sigaction old_term_ {}, old_int_ {};
-};
-
 bool write_text(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
     if (!f) return false;
@@ -82,18 +58,28 @@ bool write_text(const std::string& path, const std::string& text) {
 }  // namespace
 
 int run(const Options& o, const GameSetup& setup) {
-    const StopSignals signals;
+    StopSignals signals;
+    std::string log_error;  // the first failed write of the log, with the OS's reason
     rt::Game game;
     std::FILE* log_file = nullptr;
+    auto end_log = [&] {
+        if (!log_file) return;
+        game.log().set_sink(nullptr);
+        signals.set_log_fd(-1);
+        if (std::fclose(log_file) != 0 && log_error.empty()) log_error = std::strerror(errno);
+        log_file = nullptr;
+    };
     if (!o.log_file.empty()) {
         log_file = std::fopen(o.log_file.c_str(), "w");
         if (!log_file) {
             std::fprintf(stderr, "game: cannot write the log file %s\n", o.log_file.c_str());
             return 2;
         }
-        game.log().set_sink([log_file](rt::Log::Level, std::string_view line) {
-            std::fprintf(log_file, "%.*s\n", static_cast<int>(line.size()), line.data());
-            std::fflush(log_file);
+        signals.set_log_fd(fileno(log_file));
+        game.log().set_sink([log_file, &log_error](rt::Log::Level, std::string_view line) {
+            const bool ok = std::fprintf(log_file, "%.*s\n", static_cast<int>(line.size()), line.data()) >= 0 &&
+                            std::fflush(log_file) == 0;
+            if (!ok && log_error.empty()) log_error = std::strerror(errno);
         });
     }
     game.clock().set_simulated(o.headless);
@@ -101,12 +87,12 @@ int run(const Options& o, const GameSetup& setup) {
     if (o.seed || o.headless) game.random().fix_seed(o.seed.value_or(1));
     else game.random().randomize();
     if (!attach_platform(game, o) || !attach_graphics(game, o)) {
-        if (log_file) std::fclose(log_file);
+        end_log();
         return 2;
     }
     const int first_room = setup(game, o);
     if (first_room < 0) {
-        if (log_file) std::fclose(log_file);
+        end_log();
         return 2;
     }
     if (o.fps) game.set_room_speed(*o.fps);
@@ -116,8 +102,9 @@ int run(const Options& o, const GameSetup& setup) {
     auto frame_period = [&] { return std::chrono::duration<double>(1.0 / game.room_speed()); };
     auto next = std::chrono::steady_clock::now();
     while (!game.quit_requested()) {
-        if (stop_signal) {
-            game.log().info(std::string("stopped by ") + (stop_signal == SIGINT ? "SIGINT" : "SIGTERM"));
+        if (const int sig = signals.pending()) {
+            signals.taken();
+            game.log().info("stopped by " + stop_signal_name(sig));
             game.quit();
             break;
         }
@@ -128,7 +115,7 @@ int run(const Options& o, const GameSetup& setup) {
             if (d.frame != f) continue;
             if (!write_text(d.path, rt::json_write(make_dump(game), 2) + "\n")) {
                 std::fprintf(stderr, "game: cannot write the dump %s\n", d.path.c_str());
-                status = 2;
+                status = 1;
             }
         }
         if (!o.headless) {
@@ -138,13 +125,22 @@ int run(const Options& o, const GameSetup& setup) {
             else if (now - next > std::chrono::milliseconds(250)) next = now;  // don't race to catch up
         }
     }
+    signals.taken();  // from here the run ends by itself
+    // Every file the command line asked for is written whole, or the run fails and says so.
     if (const rt::Graphics* gfx = game.service<rt::Graphics>(); gfx && gfx->screenshot_errors() > 0) {
         std::fprintf(stderr, "game: %s\n", gfx->last_screenshot_error().c_str());
-        status = 2;
+        status = 1;
     }
-    if (log_file) {
-        game.log().set_sink(nullptr);
-        std::fclose(log_file);
+    if (rt::Input* input = game.service<rt::Input>()) {
+        if (const std::string err = input->close_record(); !err.empty()) {
+            std::fprintf(stderr, "game: %s\n", err.c_str());
+            status = 1;
+        }
+    }
+    end_log();
+    if (!log_error.empty()) {
+        std::fprintf(stderr, "game: cannot write the log file %s: %s\n", o.log_file.c_str(), log_error.c_str());
+        status = 1;
     }
     return status;
 }

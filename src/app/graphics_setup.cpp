@@ -18,6 +18,7 @@ bool attach_graphics(rt::Game& game, const Options& o) {
     def.width = o.width > 0 ? o.width : 1280;
     def.height = o.height > 0 ? o.height : 720;
     def.hidden = o.headless;
+    def.title = "Truck game";
     std::string err;
     std::unique_ptr<rt::Renderer> renderer = rt::GlRenderer::create(def, &game.log(), err);
     if (!renderer) {
@@ -33,7 +34,13 @@ bool attach_graphics(rt::Game& game, const Options& o) {
     gfx.view() = rt::View{0, 0, double(def.width), double(def.height)};
     gfx.headless = o.headless;
     for (const FrameFile& s : o.screenshots) gfx.screenshots.push_back({s.frame, s.path});
-    if (const rt::Files* files = game.service<rt::Files>()) gfx.load_bundle(game, files->paths().bundle.string());
+    if (const rt::Files* files = game.service<rt::Files>()) {
+        // Without its sprites the game shows placeholders and a map that never opens.
+        if (const std::string bad = gfx.load_bundle(game, files->paths().bundle.string()); !bad.empty()) {
+            std::fprintf(stderr, "game: %s; the game cannot start\n", bad.c_str());
+            return false;
+        }
+    }
 
     // Particles, skeletons and sequences draw through the same renderer.
     game.attach(std::make_unique<rt::ParticleWorld>(game)).set_renderer(&gfx.renderer());
@@ -42,6 +49,8 @@ bool attach_graphics(rt::Game& game, const Options& o) {
 
     rt::InputDef idef;
     idef.poll_sdl = !o.headless;
+    // The desktop's Escape is what the phones' back button is.
+    idef.escape_is_back = o.profile == Profile::desktop;
     rt::Input& input = game.attach(std::make_unique<rt::Input>(idef));
     if (!o.input_file.empty()) {
         err = input.load_script(o.input_file);

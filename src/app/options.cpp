@@ -85,7 +85,7 @@ std::string usage() {
            "            [--seed S] [--data DIR] [--save DIR] [--room N] [--level N]\n"
            "            [--input FILE] [--record FILE] [--screenshot FRAME:FILE.png]...\n"
            "            [--dump FRAME:FILE.json]... [--size WxH] [--log FILE] [--lang CODE]\n"
-           "            [--dev]\n";
+           "            [--world-scale S] [--dev]\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -164,6 +164,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
                 return fail_value("--size needs WxH, each between 64 and 8192");
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--world-scale") {
+            double f = 0;
+            if (!value(v) || !to_double(v, f) || f < 0.25 || f > 4)
+                return fail_value("--world-scale needs a scale between 0.25 and 4");
+            o.world_scale = f;
         } else if (a == "--log") {
             if (!value(o.log_file) || o.log_file.empty()) return fail_value("--log needs a file");
         } else if (a == "--lang") {

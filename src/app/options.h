@@ -29,6 +29,7 @@ struct Options {
     std::vector<FrameFile> screenshots;
     std::vector<FrameFile> dumps;
     int width = 0, height = 0;  // 0: the default window size
+    std::optional<double> world_scale;  // the world surface over the window; unset: by the driver
     std::string log_file;
     std::string lang;
     bool dev = false;  // the developer keys and rooms answer

@@ -1,5 +1,6 @@
 #include "combat/electro_gun.h"
 
+#include "combat/enemy_robot.h"
 #include "combat/gun_targets.h"
 #include "combat/lightning.h"
 #include "core/game_globals.h"
@@ -117,8 +118,7 @@ namespace {
 void bolt_effect(rt::Game& G, rt::Instance& t, int kind) {
     switch (kind) {
     case kind_obstacle: {
-        if (t.get("is_static").truthy()) break;
-        push_obstacle(G, t);
+        push_obstacle(G, t);  // a static obstacle takes the damage without the push
         const double h = t.get("current_box_health").num(0) - G.random().real(0.05, 0.3);
         t.set("val_black_sprite", std::clamp(t.get("val_black_sprite").num(1) - 0.1, 0.37, 1.0));
         if (h <= 0) {
@@ -131,12 +131,9 @@ void bolt_effect(rt::Game& G, rt::Instance& t, int kind) {
     case kind_helicopter:
     case kind_helicopter_lasers: t.set("health_helicopter", t.get("health_helicopter").num(0) - 0.03); break;
     case kind_bomb: t.set_timer(0, 1); break;
-    case kind_robot: {
-        const double n = t.get("bullets_shoots").num(0) + 1;
-        t.set("bullets_shoots", n);
-        if (n >= 4) t.user_event(1);  // the robot breaks into its parts
+    case kind_robot:
+        if (auto* robot = dynamic_cast<enemy_robot*>(&t)) robot->hit_by_bolt();
         break;
-    }
     default:
         if (is_drone_kind(kind)) destroy_drone(t);
     }

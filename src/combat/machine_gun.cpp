@@ -1,5 +1,6 @@
 #include "combat/machine_gun.h"
 
+#include "combat/enemy_robot.h"
 #include "combat/gun_targets.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
@@ -76,7 +77,7 @@ rt::Instance* machine_gun::find_nearest_obj_to_shoot() {
     rt::Instance* choice = nullptr;
     scan_targets(G, [&](rt::Instance& i, int kind) {
         if (i.x <= g.car_pos_x + 100) return true;
-        if (kind == kind_robot && !i.get("check_is_alive").truthy()) return true;
+        if (const auto* robot = dynamic_cast<const enemy_robot*>(&i); robot && !robot->check_is_alive()) return true;
         const double d = box_gap(instance_box(G, i), mine);
         if (d >= limit) return true;
         choice = &i;
@@ -101,13 +102,9 @@ void machine_gun::hit(rt::Instance& t, int kind) {
         t.set("health_helicopter", t.get("health_helicopter").num(0) - 0.08 * damage_precent);
         break;
     case kind_bomb: t.set_timer(0, 1); break;
-    case kind_robot: {
-        const double n = t.get("bullets_shoots").num(0) + 1;
-        t.set("bullets_shoots", n);
-        if (n >= 2) t.user_event(0);  // the robot's knock-back
-        else if (rt::PhysicsWorld* w = rt::physics_world(G); w && w->has_body(t)) w->set_velocity_x(t, 5);
+    case kind_robot:
+        if (auto* robot = dynamic_cast<enemy_robot*>(&t)) robot->hit_by_round();
         break;
-    }
     default:
         if (is_drone_kind(kind)) destroy_drone(t);
     }

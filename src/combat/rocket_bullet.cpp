@@ -1,5 +1,6 @@
 #include "combat/rocket_bullet.h"
 
+#include "combat/enemy_robot.h"
 #include "combat/gun_targets.h"
 #include "combat/rocket_gun.h"
 #include "core/curves.h"
@@ -9,6 +10,7 @@
 #include "core/utils.h"
 #include "runtime/anim/curve.h"
 #include "runtime/anim/particles.h"
+#include "runtime/audio/audio.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/physics/physics.h"
 #include "runtime/physics/world.h"
@@ -32,6 +34,7 @@ void rocket_bullet::on_create() {
     start_y = y;
     anim_cur_ch = static_cast<double>(G.random().integer(0, 5));
     launch_voice = race::play_effect(G, "snd_rocket_launch");
+    if (rt::Audio* a = G.service<rt::Audio>(); a && launch_voice) a->set_pitch(launch_voice, 2);
 }
 
 double rocket_bullet::arc_height(double p) const {
@@ -119,7 +122,7 @@ void rocket_effect(rt::Game& G, rt::Instance& t, int kind, double rx, double ry,
         if (direct) t.set_timer(0, 1);
         break;
     case kind_robot:
-        if (direct) t.user_event(1);  // the robot breaks into its parts
+        if (auto* robot = dynamic_cast<enemy_robot*>(&t); robot && direct) robot->destroy_with_parts();
         break;
     default:
         if (is_drone_kind(kind)) destroy_drone(t);

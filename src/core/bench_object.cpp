@@ -1,20 +1,14 @@
 #include "core/bench_object.h"
 
-#include "core/blur_area_draw.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/main_controller.h"
-#include "core/mt_pool.h"
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/graphics.h"
 
 #include <algorithm>
 
 namespace {
-
-void set_pool_enabled(rt::Game& game, bool on) {
-    if (mtPool* p = game.first<mtPool>()) p->enable = on;
-}
 
 rt::ParticleWorld* particles(rt::Game& game) { return game.service<rt::ParticleWorld>(); }
 
@@ -49,7 +43,9 @@ void bench_object::declare_fields(rt::Fields<bench_object>& f) {
 
 void bench_object::on_create() {
     rt::Game& G = game();
-    set_pool_enabled(G, false);
+    // The debug mode's frame-cost overlay (a developer's desktop run has it on F6).
+    if (globals_of(G).gameProgress.get("debug_mode_enable").truthy())
+        if (rt::Graphics* gfx = G.service<rt::Graphics>()) gfx->set_pass_timing(G, true, true);
     const double fps = G.room_speed();
     benchmark_duration = 0.7;
     benchmark_timer = frame_sum = time_sum = 0;
@@ -89,7 +85,6 @@ void bench_object::on_create() {
 
 void bench_object::on_destroy() {
     rt::Game& G = game();
-    set_pool_enabled(G, true);
     if (rt::ParticleWorld* pw = particles(G)) {
         pw->emitter_destroy(pe_benchmark_test);
         pw->system_destroy(ps_bench);
@@ -127,16 +122,4 @@ void bench_object::on_step() {
                                   "frame rate", c.rate}));
     set_room_speed(G, c.rate);
     destroy();
-}
-
-void bench_object::on_gui_draw() {
-    rt::Game& G = game();
-    rt::Graphics* gfx = G.service<rt::Graphics>();
-    if (!gfx) return;
-    draw_dimmed_backdrop_always(G);
-    const game_globals& g = globals_of(G);
-    rt::Renderer& r = gfx->renderer();
-    const double top = g.view_height / 2;
-    r.draw_rectangle(50, top, g.view_width - 50, top + 20, 0x2E1A1F, 1, false);
-    r.draw_rectangle(50, top, 50 + (g.view_width - 100) * progress, top + 20, 0x008000, 1, false);
 }

@@ -1,6 +1,7 @@
 // bench_object: the frame-rate benchmark of the first main menu. For 0.7 s of frame time it
 // draws 5000 particles far outside the view and measures the frames, then judges whether the
-// device is slow and sets the frame rate once more. The touch pool is off while it runs.
+// device is slow and sets the frame rate once more. It shows nothing and takes no touches:
+// the map under it answers from the first frame.
 #pragma once
 
 #include "runtime/kernel/game.h"
@@ -46,7 +47,6 @@ public:
     void on_create() override;
     void on_destroy() override;
     void on_step() override;
-    void on_gui_draw() override;
 
 private:
     std::uint64_t last_us_ = 0;

@@ -27,6 +27,10 @@ std::vector<int> row_lines(std::string_view text) {
     return out;
 }
 
+// Far more rows than upgrade states: the rest of a longer table is never read (each row
+// becomes a record of every column, so a long table would take memory for nothing).
+constexpr std::size_t price_table_max_rows = 1000;
+
 double clamp_price(double n) { return std::isnan(n) ? 0 : std::clamp(n, 0.0, price_limit); }
 
 bool is_level_key(std::string_view k) {
@@ -43,7 +47,12 @@ rt::Value price_table_from_text(std::string_view text, std::vector<std::string>*
         problem("missing or empty; no upgrade has a price");
         return rt::Value::list();
     }
-    const rt::CsvRows rows = csv_decode(text);
+    rt::CsvRows rows = csv_decode(text);
+    if (rows.size() > price_table_max_rows + 1) {
+        problem(std::to_string(rows.size() - 1) + " price rows, more than " + std::to_string(price_table_max_rows) +
+                "; the rest are not read");
+        rows.resize(price_table_max_rows + 1);
+    }
     const std::vector<int> lines = row_lines(text);
     auto where = [&](std::size_t r) {
         return lines.size() == rows.size() ? "line " + std::to_string(lines[r])

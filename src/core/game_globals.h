@@ -28,6 +28,8 @@ struct game_globals {
     bool developer_keys_on() const;
     // Display size in pixels (the window on the desktop build).
     double display_width = 1280, display_height = 720;
+    // The world surface's size over the display's (--world-scale); 0: the driver's choice.
+    double world_scale = 0;
     // Android display refresh rate as the OS reports it.
     double display_refresh_rate = 60;
     // Test and developer shortcuts from the command line: the room the start-up leads to

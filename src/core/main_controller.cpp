@@ -4,7 +4,7 @@
 #include "core/balance_record.h"
 #include "core/data_files.h"
 #include "core/debug_log.h"
-#include "core/developer_keys.h"
+#include "core/developer_keys_hook.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/mt_pool.h"
@@ -265,7 +265,7 @@ void main_controller::on_step() {
         }
     }
     remote_fallback_countdown();
-    developer_keys(game());
+    if (const auto& keys = developer_keys_hook_of(game()).run) keys(game());
 }
 
 void main_controller::on_key_press(int key) {

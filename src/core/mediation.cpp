@@ -79,10 +79,9 @@ void mediation::on_create() {
     persistent = true;
     time_inter = 1;
     int_load = 0;
-    if (rt::AdService* s = ads(G)) {
-        if (g.ios()) s->start(ads_app_key(G, true), 1);
-        else if (g.android()) s->start(ads_app_key(G, false), 1);
-    }
+    // The desktop runs the local stand-in too, under the Android key, so that its video
+    // buttons play and grant; it never shows interstitials (timer 5).
+    if (rt::AdService* s = ads(G)) s->start(ads_app_key(G, g.ios()), 1);
     const double fps = G.room_speed();
     set_timer(5, 30 * fps);
     set_timer(10, g.first_inter_timeout * fps);
@@ -102,7 +101,7 @@ void mediation::on_timer(int n) {
                 if (rt::PlatformCalls* p = G.service<rt::PlatformCalls>()) p->rating_prompt();
             break;
         case 5:
-            if (int_load == 0)
+            if (int_load == 0 && !g.desktop())
                 if (rt::AdService* s = ads(G)) s->load_interstitial();
             break;
         case 10: time_inter = 1; break;
@@ -224,14 +223,23 @@ void mediation::on_key_release(int key) {
     if (key == key_9) key9_held_ = false;
 }
 
-bool reward_loaded_check(rt::Game& game) {
-    if (globals_of(game).desktop()) {
-        const mediation* m = game.first<mediation>();
-        return m && m->key9_held() && globals_of(game).developer_keys_on();
-    }
+namespace {
+
+bool video_ready(rt::Game& game) {
     const rt::AdService* s = ads(game);
     return s && s->reward_ready();
 }
+
+bool developer_key_nine(rt::Game& game) {
+    const mediation* m = game.first<mediation>();
+    return globals_of(game).desktop() && m && m->key9_held() && globals_of(game).developer_keys_on();
+}
+
+}  // namespace
+
+bool reward_loaded_check(rt::Game& game) { return video_ready(game) || developer_key_nine(game); }
+
+bool reward_without_video(rt::Game& game) { return !video_ready(game) && developer_key_nine(game); }
 
 void show_reward(rt::Game& game) {
     with_metrica(game, [](metrica_controller& m) { m.before_reward(); });

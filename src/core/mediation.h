@@ -49,8 +49,11 @@ struct mediation_shared {
 };
 mediation_shared& mediation_state(rt::Game& game);
 
-// Whether a rewarded video is ready: the service's answer on phones, the 9 key on the desktop.
+// Whether a rewarded video is ready: the service's answer (on the desktop also a developer's
+// 9 key held).
 bool reward_loaded_check(rt::Game& game);
+// The desktop said yes to a developer's 9 key with no video there: grant at once.
+bool reward_without_video(rt::Game& game);
 // Shows a rewarded video; grants nothing.
 void show_reward(rt::Game& game);
 // The reply on which the screen that asked for a video grants its reward.

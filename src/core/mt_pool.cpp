@@ -3,6 +3,7 @@
 #include "core/game_globals.h"
 #include "core/main_controller.h"
 #include "core/mt_obj.h"
+#include "runtime/device/text_prompt.h"
 #include "runtime/input/input.h"
 #include "runtime/input/keys.h"
 
@@ -87,6 +88,10 @@ void mtPool::on_begin_step() {
     // The runtime delivers no built-in left-button events to instances, so there is no
     // left-button state to clear here; clearing the mouse device would lose its held state.
     if (!enable || !input) return;
+    // An open text prompt is modal: its presses are its own. Lifts are still delivered, so a
+    // finger held when it opened is let go as usual.
+    const rt::TextPrompt* prompt = G.service<rt::TextPrompt>();
+    presses_off_ = prompt && prompt->holds_input();
 
     for (int d = 0; d < devices; ++d) {
         const rt::TouchDevice& t = input->device(d);
@@ -146,7 +151,7 @@ void mtPool::visit(mtObj& o, bool filter_on, bool single) {
         return;
     }
     const bool gui = o.mt_gui;
-    auto down = [&](int d) { return mt_left_pressed[static_cast<std::size_t>(d)] != 0; };
+    auto down = [&](int d) { return !presses_off_ && mt_left_pressed[static_cast<std::size_t>(d)] != 0; };
     auto up = [&](int d) { return mt_left_released[static_cast<std::size_t>(d)] != 0; };
     auto held = [&](int d) { return device_mouse_now_pressed[static_cast<std::size_t>(d)] != 0; };
 

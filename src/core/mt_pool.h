@@ -38,6 +38,7 @@ private:
     double pos_x(int d, bool gui) const;
     double pos_y(int d, bool gui) const;
 
+    bool presses_off_ = false;  // a modal text prompt takes this frame's presses
     struct Winner {
         rt::Ref<mtObj> inst;
         double depth = 4294967296.0;

@@ -6,7 +6,6 @@
 #include "core/castomize_button.h"
 #include "core/castomize_decoration.h"
 #include "core/curves.h"
-#include "core/debug_gesture_activator.h"
 #include "core/game_globals.h"
 #include "core/main_controller.h"
 #include "core/mediation.h"
@@ -25,7 +24,6 @@ void register_core(rt::Game& game) {
     c.add<start>();
     c.add<main_controller>();
     c.add<metrica_controller>();
-    c.add<debug_gesture_activator>();
     c.add<sound_manager>();
     c.add<mtPool>();
     c.add<blur_area_draw>();

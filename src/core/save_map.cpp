@@ -99,6 +99,34 @@ field_range part_field_range(std::string_view part, std::string_view field, cons
 
 constexpr double money_limit = 1e15;
 
+// The settings a run copies from the save into the sound and the interface, with their
+// ranges; -1 in a "before robot" gain means no speech has put the gain aside.
+struct setting_range {
+    const char* key;
+    double lo, hi;
+    bool whole = false;
+    bool unset_allowed = false;  // -1 is valid as well
+};
+const setting_range setting_ranges[] = {
+    {"effect_gain", 0, 1},
+    {"music_gain", 0, 1},
+    {"voice_gain", 0, 1},
+    {"effect_on", 0, 1, true},
+    {"music_on", 0, 1, true},
+    {"voice_on", 0, 1, true},
+    {"effect_gain_before_robot", 0, 1, false, true},
+    {"music_gain_before_robot", 0, 1, false, true},
+    {"vibration", 0, 1, true},
+    {"money", 0, money_limit},
+};
+
+// The nearest valid value of a setting.
+double in_range(const setting_range& r, double n) {
+    if (r.unset_allowed && n < 0) return -1;  // any negative was meant as "not set"
+    n = std::clamp(n, r.lo, r.hi);
+    return r.whole ? std::round(n) : n;
+}
+
 // A saved file may hold anything: text where a number belongs, NaN, a body that does not
 // exist. Such a value gives way to the nearest valid one, or to the default.
 void check_save_values(rt::Value& map, const save_defaults_env& env) {
@@ -134,10 +162,20 @@ void check_save_values(rt::Value& map, const save_defaults_env& env) {
         if (!ok) {
             report(e.key, *v, "the default is used");
             m.erase(e.key);
-        } else if (std::string_view(e.key) == "money" && (v->num() < 0 || v->num() > money_limit)) {
-            const double n = std::clamp(v->num(), 0.0, money_limit);
-            report(e.key, *v, rt::Value::number_text(n) + " is used");
-            *v = n;
+            continue;
+        }
+        for (const setting_range& r : setting_ranges) {
+            if (std::string_view(e.key) != r.key) continue;
+            if (const double n = in_range(r, v->num()); n != v->num()) {
+                report(e.key, *v, rt::Value::number_text(n) + " is used");
+                *v = n;
+            }
+        }
+        // The interface language picks the text and voice files: only a selectable one.
+        if (std::string_view(e.key) == "local" && env.locals &&
+            std::find(env.locals->begin(), env.locals->end(), v->text()) == env.locals->end()) {
+            report(e.key, *v, "the device's language or English is used");
+            m.erase(e.key);
         }
     }
 }

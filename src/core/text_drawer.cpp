@@ -309,7 +309,7 @@ int bitmap_font(rt::Game& game, int n) {
 }
 
 text_fit calculate_scale_and_maxW_text(rt::Game& game, std::string_view text, double separation,
-                                       double box_width, double box_height) {
+                                       double box_width, double box_height, double max_scale) {
     text_fit fit;
     rt::Renderer* r = renderer_of(game);
     const int fnt = bitmap_font(game, 1);
@@ -319,7 +319,7 @@ text_fit calculate_scale_and_maxW_text(rt::Game& game, std::string_view text, do
     const double bh = box_height + separation * 0.5;
     // An empty text has no size: the largest scale stands.
     auto least = [&](const rt::TextSize& s, double height_factor) {
-        double v = 0.5;
+        double v = max_scale;
         if (s.height > 0) v = std::min(v, bh / s.height * height_factor);
         if (s.width > 0) v = std::min(v, box_width / s.width);
         return v;

@@ -89,4 +89,4 @@ struct text_fit {
     double wrap_width = 0;
 };
 text_fit calculate_scale_and_maxW_text(rt::Game& game, std::string_view text, double separation,
-                                       double box_width, double box_height);
+                                       double box_width, double box_height, double max_scale = 0.5);

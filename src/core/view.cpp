@@ -3,6 +3,7 @@
 #include "core/gfx_bridge.h"
 #include "core/game_globals.h"
 #include "core/mt_obj.h"
+#include "runtime/gfx/renderer.h"
 #include "runtime/kernel/game.h"
 
 view_fit fit_view(double dw, double dh, double rw, double rh) {
@@ -30,8 +31,12 @@ void setup_view(rt::Game& game) {
     g.view_height = v.height;
     g.view_delta_w = v.x;
     g.view_delta_h = v.y;
-    // The desktop build renders at twice the window size for crisp scaling.
-    const double surface_scale = g.desktop() ? 2 : 1;
+    // The desktop build renders at twice the window size for crisp scaling, where the GPU does
+    // the fill; a driver that fills on the CPU draws the world at the window's size.
+    const rt::Renderer* r = renderer_of(game);
+    const double surface_scale = g.world_scale > 0                                   ? g.world_scale
+                                 : g.desktop() && !(r && r->software_rasteriser()) ? 2
+                                                                                   : 1;
     set_camera_view(game, g.cam0_x, g.cam0_y, g.cam0_width, g.cam0_height);
     fit_display(game, g.display_width, g.display_height, g.display_width * surface_scale,
                 g.display_height * surface_scale, v.width, v.height);

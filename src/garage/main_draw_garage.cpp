@@ -11,6 +11,10 @@
 #include "core/gfx_bridge.h"
 #include "core/graphics_helpers.h"
 #include "core/physics_helpers.h"
+#include "core/debug_log.h"
+#include "devtools/btn_balance_debug.h"
+#include "runtime/input/input.h"
+#include "runtime/input/keys.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/physics/physics.h"
@@ -80,6 +84,7 @@ void main_draw_garage::on_create() {
     car_num = save_int(g.gameProgress, "body", "number");
     lvl_car = save_int(g.gameProgress, "body", "level");
     set_timer(3, 15);
+    set_timer(0, 5);  // the balance buttons of the debug mode
 
     sprite_index = garage_picture(G, "race_sprites/garage/spr_garage_bg.png", garage_bg_xorigin, garage_bg_yorigin);
     image_xscale = image_yscale = picture_scale;
@@ -237,7 +242,11 @@ void main_draw_garage::build_car_picture() {
 
 void main_draw_garage::on_timer(int n) {
     rt::Game& G = game();
-    if (n == 1) {
+    if (n == 0) {
+        const game_globals& g = globals_of(G);
+        if (g.gameProgress.get("debug_mode_enable").truthy())
+            create_balance_buttons(G, g.cam0_x + g.cam0_width / 2, g.cam0_y + 250, -15000);
+    } else if (n == 1) {
         frame_camera();
     } else if (n == 2) {
         double w = 0, h = 0;
@@ -281,6 +290,28 @@ void main_draw_garage::on_draw() {
     if (sprite_index >= 0) r->draw_sprite({sprite_index, 0, x, y, image_xscale, image_yscale, 0, 0xFFFFFF, 1});
     const int digits = sprite_named(G, "spr_main_menu_numbers");
     for (const auto& d : list_digits) r->draw_sprite({digits, d[2], d[0], d[1], d[3], d[3], 0, 0xFFFFFF, 1});
+}
+
+void main_draw_garage::on_touch_global_press() {
+    rt::Game& G = game();
+    const rt::Input* in = G.service<rt::Input>();
+    if (!globals_of(G).developer_keys_on() || !in || !in->key_down(rt::vk::shift)) return;
+    measure_x_ = mt_mouse_x;
+    measure_y_ = mt_mouse_y;
+    sd(G, rt::Value(rt::ValueList{"measure from", measure_x_, measure_y_}));
+}
+
+void main_draw_garage::on_touch_released() {
+    if (measure_x_ < 0) return;
+    sd(game(), rt::Value(rt::ValueList{"measured width, height", mt_mouse_x - measure_x_, mt_mouse_y - measure_y_}));
+    measure_x_ = measure_y_ = -1;
+}
+
+void main_draw_garage::on_gui_draw() {
+    rt::Renderer* r = renderer_of(game());
+    if (measure_x_ < 0 || !r) return;
+    r->draw_circle(measure_x_, measure_y_, 2, 0xFFFFFF, 0.4, false);
+    r->draw_rectangle(measure_x_, measure_y_, mt_mouse_x, mt_mouse_y, 0xFFFFFF, 0.4, false);
 }
 
 void main_draw_garage::on_room_end() { destroy(); }

@@ -47,6 +47,9 @@ public:
     // 0: the car picture, built anew.
     void on_user_event(int n) override;
     void on_draw() override;
+    void on_gui_draw() override;
+    void on_touch_global_press() override;
+    void on_touch_released() override;
     void on_room_end() override;
 
     // The bottom of the background picture's box, in the room.
@@ -55,6 +58,8 @@ public:
     std::array<double, 2> car_position(int car) const;
 
 private:
+    // The desktop's Shift-drag measuring of the screen (GUI coordinates); -1: no drag.
+    double measure_x_ = -1, measure_y_ = -1;
     void build_car_picture();
     void frame_camera();
     void purchase_hints();

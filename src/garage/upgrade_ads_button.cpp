@@ -52,7 +52,7 @@ void upgrade_window_button_buy_by_ads::on_touch_pressed() {
 void upgrade_window_button_buy_by_ads::on_touch_released_over() {
     if (reward_loaded < 0.5) return;
     rt::Game& G = game();
-    if (globals_of(G).desktop()) {
+    if (reward_without_video(G)) {
         user_event(0);
         sd(G, rt::Value("REWARD/ADS"));
     } else {

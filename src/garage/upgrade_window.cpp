@@ -16,7 +16,6 @@
 #include "localisation/game_texts.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
-#include "runtime/input/keys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +133,6 @@ void upgrade_window_bg::declare_fields(rt::Fields<upgrade_window_bg>& f) {
     f.add("success_progress_add", &upgrade_window_bg::success_progress_add);
     f.add("part", &upgrade_window_bg::part);
     f.add("price", &upgrade_window_bg::price);
-    f.add("track_back_key", &upgrade_window_bg::track_back_key);
 }
 
 void upgrade_window_bg::on_create() {
@@ -142,7 +140,6 @@ void upgrade_window_bg::on_create() {
     mt_gui = true;
     sprite_index = sprite_named(game(), "spr_upgrade_full_frame");
     list_instances_destroy.emplace_back(this);
-    track_back_key = 1;
 }
 
 text_drawer* upgrade_window_bg::caption(double dx, double dy, const std::string& text, double height, double fit,
@@ -306,10 +303,6 @@ void upgrade_window_bg::count_over() {
 void upgrade_window_bg::on_step() {
     Super::on_step();
     if (success_progress_add > 0) count_over();
-}
-
-void upgrade_window_bg::on_key_press(int key) {
-    if (key == rt::vk::backspace && success_progress_add <= 0) close();
 }
 
 void upgrade_window_bg::close() {

@@ -43,7 +43,6 @@ public:
     double second_progress = 0, second_add_progress = 0;
     double success_progress_add = 0;
     double closing = 0;
-    double track_back_key = 1;  // the back key closes the window
     std::string part;
     double price = 0;
     window_contents contents;
@@ -54,10 +53,10 @@ public:
     static void declare_fields(rt::Fields<upgrade_window_bg>& f);
     void on_create() override;
     void on_step() override;
+    void on_draw() override {}  // drawn in the GUI only
     void on_gui_draw() override;
     void on_destroy() override;
     void on_room_end() override;
-    void on_key_press(int key) override;
 
     void init_window(const std::string& part_type, double step_price, frame_upgrade& panel);
     // The success animation over `seconds`; touch is off until the window closes.

@@ -1,5 +1,7 @@
 #include "localisation/text_table.h"
 
+#include "runtime/data/safe_file.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -104,13 +106,9 @@ std::string text_member(const json& obj, const char* key, const std::string& fal
     return it != obj.end() && it->is_string() ? it->get<std::string>() : fallback;
 }
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+// The runtime's bounded read, with what went wrong for the log.
+std::optional<std::string> read_file(const std::filesystem::path& path, std::string& why) {
+    return rt::read_file(path, rt::max_data_file_bytes, &why);
 }
 
 }  // namespace
@@ -321,9 +319,11 @@ TextTable TextTableBuilder::finish() {
 TextTable load_text_table(const std::filesystem::path& dir, rt::Log& log) {
     TextTableBuilder builder(log);
     const std::filesystem::path index_path = dir / "en.json";
-    std::optional<std::string> index = read_file(index_path);
+    std::string why;
+    std::optional<std::string> index = read_file(index_path, why);
     if (!index) {
-        log.error(index_path.string() + ": cannot read the text table, every caption shows its fallback");
+        log.error(index_path.string() + ": cannot read the text table (" + why +
+                  "), every caption shows its fallback");
         return builder.finish();
     }
     if (!builder.add_index(*index, index_path.string())) return builder.finish();
@@ -332,9 +332,9 @@ TextTable load_text_table(const std::filesystem::path& dir, rt::Log& log) {
     for (const auto& code : codes) {
         if (code == "en") continue;
         const std::filesystem::path path = dir / (code + ".json");
-        std::optional<std::string> text = read_file(path);
+        std::optional<std::string> text = read_file(path, why);
         if (!text) {
-            log.error(path.string() + ": cannot read, language " + in_quotes(code) + " shows English");
+            log.error(path.string() + ": cannot read (" + why + "), language " + in_quotes(code) + " shows English");
             continue;
         }
         builder.add_language(code, *text, path.string());

@@ -410,9 +410,10 @@ double end_game_background::label_slot_width() const {
 
 void end_game_background::update_prize() {
     rt::Game& G = game();
-    const double T = total_prize();
-    // Rounded towards where it is going: rounded up on the way down it would stop a few
-    // coins above a lowered prize.
+    // The prize in whole coins, a fraction rounded up (the star bonus makes fractions). The
+    // shown value closes in on it rounded towards where it is going, so it settles on it and
+    // neither stops short nor swings by a coin every frame.
+    const double T = paid_prize();
     const double next = (draw_money_value + (T - draw_money_value) * 0.2) * (1 - money_transfer_progress);
     draw_money_value = next < draw_money_value ? std::floor(next) : std::ceil(next);
     if (draw_money_value != prew_money_value) {
@@ -482,7 +483,7 @@ void end_game_background::run_transfer() {
     }
     if (money_transfer_progress < 1) {
         money_transfer_progress = std::min(1.0, money_transfer_progress + 0.03 * g.coef_framerate);
-        g.gameProgress["money"] = money_in_start + total_prize() * money_transfer_progress;
+        g.gameProgress["money"] = money_in_start + paid_prize() * money_transfer_progress;
     }
     if (money_transfer_progress < 1) return;
     // The prize is on disk the moment it is paid: quitting on the next screen keeps it.

@@ -13,6 +13,7 @@
 #include "screens/wreck_picture.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,11 +76,14 @@ public:
     void on_room_end() override;
     void on_timer(int n) override;
     void on_step() override;
+    void on_draw() override {}  // drawn in the GUI only
     void on_gui_draw() override;
     void on_touch_pressed() override;
 
     bool won() const { return stars_draw > 0; }
     double total_prize() const { return level_money + plus_money + destroyed_obj_money; }
+    // What the screen shows and pays: the total in whole coins, rounded up.
+    double paid_prize() const { return std::ceil(total_prize()); }
     // Starts paying the prize: coins fly, the coin loop plays.
     void start_transfer();
     // Every remaining icon joins the strip at once, without sound.

@@ -82,7 +82,7 @@ void main_menu_controll::build_map(const rt::RoomLayout& layout) {
     rt::Value& save = g.gameProgress;
     for (const char* key : {"menu_levels_stars", "max_distance_track", "level_reply_rate"})
         if (!save.get(key).is_list()) save[key] = rt::Value::list();
-    const rt::RoomLayer* shelters = layout.find_layer("New_SHELTERS");
+    const rt::RoomLayer* shelters = layout.find_layer(main_menu_shelters_layer);
     const double current = save.get("current_shelter_level").num(0);
     const int copies = static_cast<int>(std::ceil(g.levels_exists_n / 9));
     int level = 1;
@@ -118,6 +118,12 @@ void main_menu_controll::build_map(const rt::RoomLayout& layout) {
             }
         }
         o += menu_landscape_width;
+    }
+    if (!car_placed && last) {
+        // Every level is won: the truck waits at the last shelter, its replay button up.
+        G.create<main_menu_mini_car>(last->x, last->y, last->depth);
+        camera_offset_x = last->x - new_camera_width / 2;
+        last->show_up_again_start = 1;
     }
     if (last) camera_max = last->x + 300 - new_camera_width;
     const double cut = camera_max + new_camera_width + 600;

@@ -75,3 +75,5 @@ void main_menu_room_init(rt::Game& game);
 bool settings_open(rt::Game& game);
 // The level map's layout file in the bundle.
 inline constexpr const char* main_menu_layout_file = "rooms/rm_main_menu.json";
+// The layout's layer whose sprites are the levels' shelters.
+inline constexpr const char* main_menu_shelters_layer = "New_SHELTERS";

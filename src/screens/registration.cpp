@@ -1,6 +1,5 @@
 #include "screens/registration.h"
 
-#include "core/developer_keys.h"
 #include "core/mediation.h"
 #include "runtime/kernel/game.h"
 #include "screens/back_to_menu_btn.h"
@@ -48,11 +47,6 @@ void register_screens(rt::Game& game) {
     c.add<reward_skip_link>();
     c.add<reward_health_skip>();
     c.add<reward_time_skip>();
-    developer_key_hooks& keys = developer_hooks(game);
-    keys.help_hand = [](rt::Game& g, double x, double y) {
-        if (help_hand* h = set_help(g, rt::Value(rt::ValueList{x, y}))) h->help_in_GUI();
-    };
-    keys.help_circle = [](rt::Game& g, double x, double y) { set_help_circle(g, {x, y}, 0.5, 0.2); };
     // The interstitial shown mid-race holds the race behind the continue prompt.
     mediation_state(game).create_press_to_continue = [](rt::Game& g, std::function<void()> fn) {
         create_press_to_continue(g, std::move(fn));

@@ -256,7 +256,7 @@ void reward_video_button::on_touch_pressed() {
 void reward_video_button::on_touch_released_over() {
     rt::Game& G = game();
     if (!reward_loaded_check(G)) return;
-    if (globals_of(G).desktop()) {
+    if (reward_without_video(G)) {
         if (rt::Device* d = G.service<rt::Device>()) d->message_box("", "REWARD/ADS");
         user_event(0);
     } else {

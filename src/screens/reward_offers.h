@@ -31,6 +31,7 @@ public:
     void on_destroy() override;
     void on_room_end() override { destroy(); }
     void on_step() override;
+    void on_draw() override {}  // drawn in the GUI only
     void on_gui_draw() override;
 
     // Removes the window with its button and link.

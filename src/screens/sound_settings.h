@@ -58,6 +58,7 @@ public:
     void on_step() override;
     void on_touch_pressed() override;
     void on_touch_released() override;
+    void on_draw() override {}  // drawn in the GUI only
     void on_gui_draw() override;
     void on_room_end() override { destroy(); }
 

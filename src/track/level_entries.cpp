@@ -3,6 +3,7 @@
 #include "track/rotate_platform.h"
 #include "track/sp_sensor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,8 +13,8 @@ using T = entry_field_type;
 entry_field num(const char* name, rt::Value fallback = 0) { return {name, T::number, std::move(fallback)}; }
 entry_field flag(const char* name, double fallback = 0) { return {name, T::flag, fallback}; }
 entry_field text(const char* name) { return {name, T::text, ""}; }
-entry_field choice(const char* name, double lo, double hi) {
-    entry_field f{name, T::number, 0};
+entry_field choice(const char* name, double lo, double hi, double fallback = 0) {
+    entry_field f{name, T::number, fallback};
     f.lo = lo;
     f.hi = hi;
     return f;
@@ -59,7 +60,7 @@ std::vector<entry_kind> make_kinds() {
         {"drone", {num("x"), num("y"), text("sprite"), pair("plus_x", "plus_y"), num("depth")}, 5, {}},
         {"trash",
          {num("x"), num("y"), text("sprite"), num("angle"), num("scale", 1), num("depth"),
-          num("blend", 0xFFFFFF), flag("mirror")},
+          choice("blend", 0, 0xFFFFFF, 0xFFFFFF), flag("mirror")},
          6,
          {}},
         {"springboard",
@@ -243,12 +244,14 @@ rt::ValueMap read_level_entry(const entry_kind& kind, const rt::Value& entry,
         const entry_field& f = kind.fields[i];
         const bool present = i < n;
         const rt::Value& v = present ? (*fields)[i] : rt::none_value();
+        // A field of whole numbers in a range (a 24-bit colour among them) goes as far as its range.
+        const double limit = f.lo <= f.hi ? std::max({level_number_limit, std::abs(f.lo), std::abs(f.hi)})
+                                          : level_number_limit;
         if (present) {
             std::string why;
-            if (const rt::Value* bad = out_of_range(v, level_number_limit))
+            if (const rt::Value* bad = out_of_range(v, limit))
                 report(std::string("field ") + std::to_string(i) + " (" + f.name + ") holds " +
-                           rt::Value::number_text(bad->num()) + ", beyond +-" +
-                           rt::Value::number_text(level_number_limit),
+                           rt::Value::number_text(bad->num()) + ", beyond +-" + rt::Value::number_text(limit),
                        true);
             else if (f.type == T::points && polyline_length(v) > road_length_limit)
                 report(std::string("field ") + std::to_string(i) + " (" + f.name + ") makes a path " +
@@ -259,7 +262,7 @@ rt::ValueMap read_level_entry(const entry_kind& kind, const rt::Value& entry,
                 report(std::string("field ") + std::to_string(i) + " (" + f.name + ") " +
                        (why.empty() ? std::string("must be ") + type_words(f.type) : why));
         }
-        const bool usable = present && !out_of_range(v, level_number_limit) &&
+        const bool usable = present && !out_of_range(v, limit) &&
                             !(f.type == T::points && polyline_length(v) > road_length_limit);
         if (f.type == T::pair) {
             const bool ok = usable && number_list(v, 2);
@@ -300,6 +303,30 @@ double level_track_timer(const rt::Value& level) {
     return finite_number(t) ? t.num() : track_timer_default;
 }
 
+namespace {
+
+// The first stretch of road holding more entries of one kind than the limit, if any.
+void check_stretches(const std::string& kind, const rt::ValueList& entries, std::vector<level_problem>& problems) {
+    std::vector<double> xs;
+    xs.reserve(entries.size());
+    for (const rt::Value& e : entries)
+        if (finite_number(e.at(0))) xs.push_back(e.at(0).num());
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t first = 0, i = 0; i < xs.size(); ++i) {
+        while (xs[i] - xs[first] > level_stretch_px) ++first;
+        if (i - first + 1 > level_entries_per_stretch_limit) {
+            problems.push_back({kind, -1,
+                                "more than " + std::to_string(level_entries_per_stretch_limit) +
+                                    " entries within " + rt::Value::number_text(level_stretch_px) +
+                                    " px of road (from x " + rt::Value::number_text(xs[first]) + ")",
+                                true});
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<level_problem> check_level(const rt::Value& level) {
     std::vector<level_problem> problems;
     const rt::ValueMap* map = level.map_ptr();
@@ -328,6 +355,12 @@ std::vector<level_problem> check_level(const rt::Value& level) {
             problems.push_back({key, -1, "must be a list of entries"});
             continue;
         }
+        if (entries->size() > level_entries_per_kind_limit)
+            problems.push_back({key, -1,
+                                std::to_string(entries->size()) + " entries, more than " +
+                                    std::to_string(level_entries_per_kind_limit),
+                                true});
+        check_stretches(key, *entries, problems);
         double last_x = -INFINITY;
         for (std::size_t i = 0; i < entries->size(); ++i) {
             const int idx = static_cast<int>(i);

@@ -54,6 +54,11 @@ inline constexpr double level_number_limit = 1e6;
 inline constexpr double road_length_limit = 4e6;
 // The longest race clock a level may set, in seconds.
 inline constexpr double track_timer_limit = 3600;
+// Entries of one kind in a level, and within any stretch of road: a level uses a few dozen,
+// while thousands at one spot stall the physics' pairs and the frame for good.
+inline constexpr std::size_t level_entries_per_kind_limit = 4000;
+inline constexpr double level_stretch_px = 1000;
+inline constexpr std::size_t level_entries_per_stretch_limit = 100;
 
 // A problem found in a level: which kind, which entry (-1: the kind or the level itself).
 // A refused level is not raced at all; the others are raced with the defaults.

@@ -325,8 +325,8 @@ void paralax_decor::on_draw() {
     if (is_cloud > 0.5) {
         const double z = camera_zoom_val;
         image_xscale = image_yscale = z;
-        // Clouds drift by themselves, the same distance a second at any frame rate.
-        cloud_shift_x += 1000 * (1 - dep) * g.coef_framerate;
+        // Clouds drift by themselves, a step per drawn frame (faster at a higher frame rate).
+        cloud_shift_x += 1000 * (1 - dep);
         const double o = (g.car_pos_x + cloud_shift_x) * -(1 - dep);
         x = sx * z + shftx + o * z;
         y = sy * z + shfty;

@@ -3,7 +3,15 @@
 #include "track/entry_makers.h"
 #include "track/track_generation.h"
 
+#include "core/data_files.h"
+#include "core/main_controller.h"
+#include "core/mediation.h"
+#include "core/mt_pool.h"
+#include "core/save_map.h"
+#include "core/view.h"
+#include "garage/car_tables.h"
 #include "runtime/physics/physics.h"
+#include "screens/help_hand.h"
 #include "screens/robot_speaker.h"
 #include "vehicle/truck_race.h"
 
@@ -11,8 +19,22 @@
 
 namespace {
 
-// Only lines of the robot: nothing here saves, deletes, changes rooms or pays.
+// The game's scripts that take no arguments, by their names: a sensor runs any of them and
+// drops its result. Room creation codes are not here: run from a contact inside a race they
+// would build a second race room over the first.
 const std::pair<const char*, sensor_script> scripts[] = {
+    {"coef_cars_destroy_load", [](rt::Game& g) { (void)coef_cars_destroy_load(g); }},
+    {"default_setting", &default_setting},
+    {"load_setting", &load_setting},
+    {"release_all_devices", [](rt::Game& g) { release_all_devices(g); }},
+    {"remove_help", &remove_help},
+    {"resume_physics", [](rt::Game& g) { resume_physics(g); }},
+    {"reward_loaded_check", [](rt::Game& g) { (void)reward_loaded_check(g); }},
+    {"save_setting", [](rt::Game& g) { (void)save_setting(g); }},
+    {"select_random_car_part", [](rt::Game& g) { (void)select_random_car_part(g); }},
+    {"setup_view", &setup_view},
+    {"show_reward", &show_reward},
+    {"stop_physics", [](rt::Game& g) { stop_physics(g); }},
     {"upgrade_wheel_voice", &upgrade_wheel_voice},
 };
 

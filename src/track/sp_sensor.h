@@ -1,6 +1,6 @@
 // sp_sensor: an invisible box on the road that runs a named script the first time the truck's
-// hull enters it. A level chooses the script by name from a fixed list of harmless ones (voice
-// hints); any other name is refused by the level check and does nothing in the game.
+// hull enters it. A level names any of the game's scripts that take no arguments; any other
+// name is refused by the level check and, in the game, logged and does nothing.
 #pragma once
 
 #include "runtime/kernel/game.h"
@@ -30,7 +30,7 @@ public:
 };
 
 using sensor_script = void (*)(rt::Game&);
-// The script a sensor may run under that name; null for any other name.
+// The game's script without arguments of that name; null for any other name.
 sensor_script find_sensor_script(std::string_view name);
 // The names, for the level check's message.
 std::vector<std::string> sensor_script_names();

@@ -88,6 +88,7 @@ void track_generation::developer_keys() {
             if (sheild_car* s = G.first<sheild_car>())
                 if (rt::PhysicsWorld* w = rt::physics_world(G); w && w->has_body(*s)) w->set_position(*s, g.car_pos_x, g.car_pos_y);
         }
+    if (pressed('F')) make(G, "free_gun", mx, my, -4000);
     if (pressed(vk::f1 + 4)) {
         box_bonus* b = G.create<box_bonus>(mx, my, -1000);
         b->with_parachute = 1;

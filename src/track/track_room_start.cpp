@@ -2,6 +2,8 @@
 // the level file, the citizens and the shelter; the timers and the end of the room.
 #include "track/track_generation.h"
 
+#include "runtime/gfx/graphics.h"
+
 #include "track/back_wall.h"
 #include "track/level_entries.h"
 #include "track/level_pattern.h"
@@ -62,9 +64,9 @@ rt::Value car_part_rows() {
 
 rt::Value gun_rows() {
     return rt::Value(rt::ValueList{
-        rt::Value(rt::ValueList{"spr_turret_gun_1", -48, 5.5}),
-        rt::Value(rt::ValueList{"spr_turret_gun_2", -49, 8.5}),
-        rt::Value(rt::ValueList{"spr_turret_gun_3", -56, 4.5}),
+        rt::Value(rt::ValueList{"spr_extra_weapon_1_detail_1820", -48, 5.5}),
+        rt::Value(rt::ValueList{"spr_extra_weapon_2_detail_1822", -49, 8.5}),
+        rt::Value(rt::ValueList{"spr_extra_weapon_2", -56, 4.5}),
     });
 }
 
@@ -180,6 +182,9 @@ void track_generation::on_create() {
     rt::Game& G = game();
     game_globals& g = globals_of(G);
     reset_race_state();
+    // The debug mode's frame-cost overlay (a developer's desktop run has it on F6).
+    if (save_of(G).get("debug_mode_enable").truthy())
+        if (rt::Graphics* gfx = G.service<rt::Graphics>()) gfx->set_pass_timing(G, true, true);
 
     if (g.now_restart_race > 0.5) set_timer(1, 2);
     if (save_of(G).get("player_in_learning_stage").truthy()) g.level_selected = 0;

@@ -256,8 +256,8 @@ void car_destroying_indicator::draw_progress_line() {
         p.sprite("spr_progress_bar_arrow", frame, lx + progress_line_width * std::clamp(i.x / length, 0.0, 1.0), ly, 1,
                  -1, 0, colour);
     };
-    for (const char* boss : {"helicopter_boss", "helicopter_boss_with_lasers"})
-        race::each_of(G, boss, [&](rt::Instance& b) { mark(b, 0, 0x000000); });
+    // The laser helicopter is a kind of boss: one pass marks both.
+    race::each_of(G, "helicopter_boss", [&](rt::Instance& b) { mark(b, 0, 0x000000); });
     race::each_of(G, "special_charcher", [&](rt::Instance& c) { mark(c, 2, 0xFFFFFF); });
     p.sprite("spr_detail_front", 0, lx, ly);
     p.sprite("spr_detail_back", 0, lx + progress_line_width, ly);

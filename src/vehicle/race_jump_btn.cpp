@@ -1,5 +1,8 @@
 #include "vehicle/race_jump_btn.h"
 
+#include "screens/help_hand.h"
+#include "screens/robot_speaker.h"
+
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/save_map.h"
@@ -141,9 +144,21 @@ void race_jump_btn::on_gui_draw() {
         show_help_timer -= 1;
         if (show_help_timer < 0) {
             show_help = 0;
-            race::show_robot(G, "starts_voice", "jump_button_info");
-            globals_of(G).gameProgress["phayer_showed_jump_button_help"] = 1;
-            save_setting(G);
+            // The hand points at the button while the line starts; the help counts as shown
+            // once the line has been heard to its end.
+            rt::Game* game_p = &G;
+            const rt::Ref<race_jump_btn> self(this);
+            set_show_robot(
+                G, voice_line_path(G, "starts_voice", "jump_button_info"), false,
+                [game_p, self] {
+                    if (race_jump_btn* b = self.get())
+                        if (help_hand* h = set_help(*game_p, rt::Value(rt::ValueList{b->x, b->y - 150})))
+                            h->help_in_GUI()->set_timeout(0.5 * game_p->room_speed());
+                },
+                [game_p] {
+                    globals_of(*game_p).gameProgress["phayer_showed_jump_button_help"] = 1;
+                    save_setting(*game_p);
+                });
         }
     }
 }

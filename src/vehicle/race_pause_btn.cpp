@@ -8,6 +8,7 @@
 #include "core/gfx_bridge.h"
 #include "core/main_controller.h"
 #include "core/mt_pool.h"
+#include "runtime/input/input.h"
 #include "runtime/input/keys.h"
 #include "track/track_generation.h"
 #include "vehicle/car.h"
@@ -34,7 +35,25 @@ void race_pause_btn::on_create() {
     event_perf = 0;
 }
 
+namespace {
+
+// An end screen or the extra-time offer owns the race room: the back key does nothing.
+bool end_screen_up(rt::Game& G) {
+    return race::exists(G, "end_game_background") || race::exists(G, "reward_time_get_bg") ||
+           G.globals().num("show_end_screen") > 0.5 || globals_of(G).show_destroy_car_screen > 0.5;
+}
+
+// A window that holds the race already (repair offer, continue prompt, help spotlight).
+bool race_held(rt::Game& G) {
+    for (const char* overlay : {"reward_health_get_bg", "press_to_continue", "help_circle"})
+        if (race::exists(G, overlay)) return true;
+    return false;
+}
+
+}  // namespace
+
 void race_pause_btn::on_step() {
+    if (const rt::Input* in = game().service<rt::Input>(); in && in->focus_lost()) pause_while_away();
     const double at_finish = race::first_num<car_>(game(), &car_::finish_shelter);
     if (mt_devId_p != -1) {
         if (at_finish < 0.5) scale = ease(scale, need_scale - 0.05, 0.25);
@@ -95,17 +114,13 @@ void race_pause_btn::on_key_release(int key) {
     if (key != rt::vk::backspace) return;
     rt::Game& G = game();
     game_globals& g = globals_of(G);
-    if (interstitial_pending(G)) return;
-    if (race::exists(G, "end_game_background") || race::exists(G, "reward_time_get_bg") || end_screen() ||
-        g.show_destroy_car_screen > 0.5)
-        return;
+    if (interstitial_pending(G) || end_screen_up(G)) return;
     if (g.now_in_garage > 0.5) {
         if (rt::Instance* w = race::first_of(G, "upgrade_window_bg")) w->destroy();
         else G.goto_room(rm_main_menu);
         return;
     }
-    for (const char* overlay : {"reward_health_get_bg", "press_to_continue", "help_circle"})
-        if (race::exists(G, overlay)) return;
+    if (race_held(G)) return;
     if (race_pause_menu_close_btn* close = G.first<race_pause_menu_close_btn>()) {
         close->event_perf = 1;
         close->release_handling(false);
@@ -113,4 +128,14 @@ void race_pause_btn::on_key_release(int key) {
         event_perf = 1;
         release_handling(false);
     }
+}
+
+// A phone's system suspends the game while the player is elsewhere; a desktop window that is
+// minimised or loses the focus pauses the race as the pause button does, sound and all.
+void race_pause_btn::pause_while_away() {
+    rt::Game& G = game();
+    if (globals_of(G).now_in_garage > 0.5 || G.first<race_pause_menu_close_btn>()) return;
+    if (interstitial_pending(G) || end_screen_up(G) || race_held(G)) return;
+    event_perf = 1;
+    release_handling(false);
 }

@@ -1,6 +1,7 @@
 // race_pause_btn: the pause button in the race's top right corner. A tap on it, or the back
 // key, pauses the race and opens the pause menu; the back key closes the menu again, and in
-// the garage it closes the upgrade window or leaves for the main menu.
+// the garage it closes the upgrade window or leaves for the main menu. A window that is
+// minimised or loses the focus pauses the race too.
 #pragma once
 
 #include "vehicle/race_UI.h"
@@ -24,6 +25,7 @@ public:
 
 private:
     void open_menu();
+    void pause_while_away();
     bool released_over_ = false;
 };
 

@@ -233,23 +233,25 @@ void truckRace_::on_draw() {
             const particle_catalogue& pc = particles_catalogue(G);
             const truck_state& ts = truck_state_of(G);
             const int back = static_cast<int>(ts.car_smoke_particle_system);
-            pw->create_particles(back, px, py, pc.pt_part_destroy_truck_engine, 3);
-            pw->create_particles(back, px, py, pc.pt_part_engine_destroy_flare, 2);
+            // One puff and one flare a frame per point: the puffs of a plume overlap so much
+            // that three a frame look the same as one, and each costs its whole quad of fill.
+            pw->create_particles(back, px, py, pc.pt_part_destroy_truck_engine, 1);
+            pw->create_particles(back, px, py, pc.pt_part_engine_destroy_flare, 1);
             for (int k = 1; k <= 3; ++k) {
                 const double limit = k == 1 ? 0.35 : k == 2 ? 0.2 : 0.5;
                 if (g.health_precent >= limit) continue;
                 double qx = smoke_points[static_cast<std::size_t>(k)][0], qy = smoke_points[static_cast<std::size_t>(k)][1];
                 m.apply(qx, qy);
                 const int sys = k == 3 ? static_cast<int>(ts.front_car_smoke_particle_system) : back;
-                pw->create_particles(sys, qx, qy, pc.pt_part_destroy_truck_engine_small, 3);
-                pw->create_particles(sys, qx, qy, pc.pt_part_engine_destroy_flare_small, 2);
+                pw->create_particles(sys, qx, qy, pc.pt_part_destroy_truck_engine_small, 1);
+                pw->create_particles(sys, qx, qy, pc.pt_part_engine_destroy_flare_small, 1);
             }
             if (g.health_precent < 0.17) {
                 const int e = static_cast<int>(ts.pe_part_car_fire);
                 const double hw = 160 * image_xscale, hh = 60 * image_yscale;
                 pw->emitter_region(e, {x - hw, x + hw, y - hh, y + hh, rt::EmitterShape::rectangle,
                                        rt::EmitterDistribution::inverse_gaussian});
-                pw->emitter_burst(e, pc.pt_part_car_fire, 10);
+                pw->emitter_burst(e, pc.pt_part_car_fire, 4);
             }
         }
         const int frames = plume.index >= 0 ? rd->sprites().frame_count(plume.index) : 1;

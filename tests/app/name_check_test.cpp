@@ -1,12 +1,8 @@
 // The name check: every class, field and global that the code names by text (lookups by class
 // name, fields by name on instances, tween targets, globals by name) must be registered,
 // declared or bound in the whole game, so that a misspelt name fails here and not in a race.
+#include "app/whole_game.h"
 #include "common/source_text.h"
-#include "core/game_globals.h"
-#include "app/game_setup.h"
-#include "runtime/anim/particles.h"
-#include "runtime/gfx/recording_renderer.h"
-#include "support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -269,28 +265,15 @@ struct Scanner {
     std::function<bool(const std::string&)> known_type;
 };
 
-// The whole game, in the race room of level 1 with its truck built: every class registered,
-// every global bound.
-class NameCheck : public testing_support::GameTest {
+// Every class registered and every global bound, in the race room of level 1.
+class NameCheck : public WholeGame {
 protected:
     std::map<std::string, const rt::ClassInfo*> classes;
     std::map<std::string, std::vector<const rt::ClassInfo*>> declared_by;  // field -> classes
 
     void SetUp() override {
-        game.clock().set_simulated(true);
-        attach_services(true);
-        auto rr = std::make_unique<rt::RecordingRenderer>(&game.log());
-        rr->sprites().load_manifest(std::string(GAME_BUNDLE_DIR) + "/sprites");
-        rt::Renderer* r = &game.attach<rt::Renderer>(std::move(rr));
-        game.attach(std::make_unique<rt::ParticleWorld>(game)).set_renderer(r);
-        app::Options opt;
-        const int first = setup_game(game, opt);
-        globals_of(game).room_override = 0;
-        globals_of(game).level_override = 1;
-        game.start(first);
-        for (int i = 0; i < 400 && game.room() != 0; ++i) game.step_frame();
-        ASSERT_EQ(game.room(), 0);
-        game.step_frame();
+        start_race_room();
+        if (HasFatalFailure()) return;
         for (const std::string& n : game.classes().names())
             for (const rt::ClassInfo* c = game.classes().find(n); c; c = c->parent) classes[c->name] = c;
         for (const auto& [name, c] : classes)

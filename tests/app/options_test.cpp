@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "localisation/language.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ TEST(Options, ReadsEveryFlag) {
                     "--seed", "7", "--data", "d", "--save", "s", "--room", "4", "--level", "12",
                     "--input", "in.txt", "--record", "rec.txt", "--screenshot", "10:a.png",
                     "--screenshot", "20:b.png", "--dump", "300:out.json", "--size", "1280x720",
-                    "--log", "l.txt", "--lang", "ru", "--dev"});
+                    "--log", "l.txt", "--lang", "ru", "--world-scale", "2", "--dev"});
     ASSERT_EQ(r.error, "");
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -31,6 +32,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(o.width, 1280);
     EXPECT_EQ(o.height, 720);
     EXPECT_EQ(o.lang, "ru");
+    EXPECT_EQ(*o.world_scale, 2);
+    EXPECT_FALSE(parse({}).options.world_scale);  // unset: the driver decides
     EXPECT_TRUE(o.dev);
     EXPECT_FALSE(parse({}).options.dev);  // a player's run has no developer keys
 }
@@ -43,7 +46,8 @@ TEST(Options, BadFlagsGiveOneLineErrors) {
         {"--level", "300"},   {"--seed", "1.5"},    {"--input"},
         {"--frames", " 5"},   {"--frames", "+5"},   {"--frames", "5 "},    {"--room", " 4"},
         {"--fps", " 30"},     {"--lang", "xx"},     {"--lang", "12"},      {"--lang", "e"},
-        {"--lang", "en_"},    {"--size", " 64x64"},
+        {"--lang", "en_"},    {"--size", " 64x64"}, {"--world-scale", "0"}, {"--world-scale", "5"},
+        {"--world-scale"},
     };
     for (const auto& args : bad) {
         auto r = app::parse_options(args);
@@ -64,10 +68,19 @@ TEST(Options, AMissingValueIsNamedAndDoesNotSwallowTheNextFlag) {
     }
 }
 
+// --lang takes a locale as the system writes it and hands it on as given; the game reads its
+// language from it as from the device's own.
 TEST(Options, LocalesAsTheSystemGivesThem) {
-    for (const char* lang : {"en", "pt_BR", "zh-Hans", "de_DE.UTF-8", "in", "JA"}) {
-        auto r = parse({"--lang", lang});
-        EXPECT_EQ(r.error, "") << lang;
+    const struct {
+        const char* given;
+        const char* language;
+    } cases[] = {{"en", "en"}, {"pt_BR", "pt"}, {"zh-Hans", "zh"}, {"de_DE.UTF-8", "de"}, {"in", "id"}, {"JA", "ja"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        auto r = parse({"--lang", c.given});
+        EXPECT_EQ(r.error, "");
+        EXPECT_EQ(r.options.lang, c.given);
+        EXPECT_EQ(get_lang(r.options.lang), c.language);
     }
 }
 

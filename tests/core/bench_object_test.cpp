@@ -1,5 +1,5 @@
-// The frame-rate benchmark: its verdict from the measured sums, and the run itself with the
-// touch pool off while it lasts.
+// The frame-rate benchmark: its verdict from the measured sums, and the run itself, which
+// leaves the touches to the screen under it.
 #include "core/bench_object.h"
 #include "core/main_controller.h"
 #include "touch_fixture.h"
@@ -35,7 +35,7 @@ TEST(BenchRateChoice, SlowDevicesGetThirtyElseTheMeasuredRateWithinLimits) {
     EXPECT_EQ(bench_rate_choice(400 * n, budget_us * n, fps, coef, 60, true).rate, 30);
 }
 
-TEST(BenchObject, RunsForSevenTenthsOfASecondWithTouchesOff) {
+TEST(BenchObject, RunsForSevenTenthsOfASecondAndLosesNoTouch) {
     for (double frame_budgets : {1.0, 6.0}) {
         TouchGame t(60);
         globals_of(t.game).display_frequency = 60;
@@ -45,10 +45,10 @@ TEST(BenchObject, RunsForSevenTenthsOfASecondWithTouchesOff) {
             const double us = frame_budgets * 1e6 / g.room_speed();
             return bench_sample{1e6 / us * 4, us};  // uncapped: four times the frames it shows
         };
-        EXPECT_FALSE(t.pool->enable);
+        EXPECT_TRUE(t.pool->enable);
         t.down(0, 50, 50).step();
         t.up(0, 50, 50).step();
-        EXPECT_TRUE(b->events.empty());  // touches are lost while it runs
+        EXPECT_FALSE(b->events.empty());  // the tap reached the button under it
         int frames = 2;
         while (t.game.count<bench_object>() && frames < 200) {
             t.step();

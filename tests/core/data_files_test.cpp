@@ -81,6 +81,18 @@ TEST(PriceTable, FaultsAreReportedWithTheirLine) {
     EXPECT_NE(problems[0].find("line 1: no column \"gun\""), std::string::npos);
 }
 
+// A table repeated to hundreds of thousands of rows once took gigabytes: past a thousand
+// rows, far more than there are upgrade states, the rest is left unread and said so.
+TEST(PriceTable, ATableFarLongerThanTheUpgradesIsCutAndReported) {
+    std::string text = "body,engine,gun,nitro,wheels,health\n";
+    for (int i = 0; i < 5000; ++i) text += "1,2,3,4,5,6\n";
+    std::vector<std::string> problems;
+    const rt::Value t = price_table_from_text(text, &problems);
+    EXPECT_EQ(t.size(), 1000u);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "price_details.csv: 5000 price rows, more than 1000; the rest are not read");
+}
+
 TEST(PriceTable, AbsurdPricesAreReportedAndClamped) {
     std::vector<std::string> problems;
     const rt::Value t = price_table_from_text("body,engine,gun,nitro,wheels,health\n1e300,-5,5e9,4,5,6\n", &problems);

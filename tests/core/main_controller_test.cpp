@@ -105,8 +105,29 @@ TEST(MainController, GainsPutAsideForTheRobotComeBackAtTheNextStart) {
     EXPECT_EQ(m.get("sessions_counter").num(), 1);
 }
 
+// A gain put aside that no slider could make once became the effect gain as it was.
+TEST(MainController, GainsPutAsideOutOfTheirRangeNeverBecomeTheGain) {
+    fs::path bundle = real_bundle(), save = temp_dir("save");
+    {
+        CoreGame cg(bundle, save);
+        load_setting(cg.g());
+        cg.glob().gameProgress["effect_gain"] = 0.2;
+        cg.glob().gameProgress["effect_gain_before_robot"] = -1e308;
+        cg.glob().gameProgress["music_gain_before_robot"] = 40;
+        ASSERT_TRUE(save_setting(cg.g()));
+    }
+    CoreGame cg(bundle, save);
+    cg.start();
+    const rt::Value& m = cg.glob().gameProgress;
+    EXPECT_EQ(m.get("effect_gain").num(), 0.2);  // nothing was put aside
+    EXPECT_EQ(m.get("music_gain").num(), 1);     // the loudest a slider goes
+    EXPECT_EQ(m.get("effect_gain_before_robot").num(), -1);
+    EXPECT_EQ(m.get("music_gain_before_robot").num(), -1);
+}
+
 TEST(MainController, BalanceDataIsLoadedAtCreation) {
     fs::path bundle = real_bundle();
+    fs::remove_all(bundle / "levels");  // counted from the files alone, whatever the game ships
     for (int n = 1; n <= 3; ++n) write_file(bundle / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt"), "x");
     CoreGame cg(bundle, temp_dir("save"));
     cg.start();

@@ -91,16 +91,21 @@ struct AdGame {
     double inter_shown() { return glob().gameProgress.get("ads_inter_counter").num(); }
 };
 
-TEST(Mediation, StartsTheServiceOnPhonesOnlyWithTheConfiguredKey) {
+// The desktop runs the stand-in too, for its video buttons, but never loads an interstitial.
+TEST(Mediation, StartsTheServiceWithTheConfiguredKeyAndLoadsInterstitialsOnPhonesOnly) {
     const std::string config = R"({"ios": "0000000a1", "android": "0000000b2"})";
     for (build_profile p : {build_profile::desktop, build_profile::android, build_profile::ios}) {
+        SCOPED_TRACE(static_cast<int>(p));
         AdGame t(p, config);
         ASSERT_NE(t.med, nullptr);
-        EXPECT_EQ(t.calls("start"), p == build_profile::desktop ? 0 : 1);
+        EXPECT_EQ(t.calls("start"), 1);
         EXPECT_EQ(t.med->time_inter, 1);
         EXPECT_EQ(t.med->int_load, 0);
         EXPECT_LE(t.med->timer(5), 30 * 60);  // 30 s, less the frames of the start-up
         EXPECT_GT(t.med->timer(5), 30 * 60 - 40);
+        t.cg.step_until([&] { return !t.med->timer_running(5); }, 4000);
+        t.cg.step();
+        EXPECT_EQ(t.calls("load_interstitial"), p == build_profile::desktop ? 0 : 1);
     }
     AdGame t(build_profile::android, config);
     EXPECT_EQ(ads_app_key(t.g(), true), "0000000a1");
@@ -271,15 +276,20 @@ TEST(Mediation, AScriptedRewardIsGrantedExactlyOnce) {
     EXPECT_EQ(t.glob().gameProgress.get("ads_reward_counter").num(), 1);
 }
 
-TEST(Mediation, DesktopAnswersRewardReadyFromKeyNineForADeveloperOnly) {
+TEST(Mediation, DesktopAnswersRewardReadyFromTheServiceOrKeyNineForADeveloper) {
     AdGame t(build_profile::desktop);
     EXPECT_FALSE(reward_loaded_check(t.g()));
     t.med->on_key_press('9');
     EXPECT_FALSE(reward_loaded_check(t.g()));  // a player's desktop run: no free rewards
     t.glob().developer = true;
     EXPECT_TRUE(reward_loaded_check(t.g()));
+    EXPECT_TRUE(reward_without_video(t.g()));  // the key stands for a video: grant at once
+    t.ads->set_reward_ready(true);
+    EXPECT_FALSE(reward_without_video(t.g()));  // a real one is there: play it
     t.med->on_key_release('9');
-    EXPECT_FALSE(reward_loaded_check(t.g()));
+    t.glob().developer = false;
+    EXPECT_TRUE(reward_loaded_check(t.g()));
+    EXPECT_FALSE(reward_without_video(t.g()));
 }
 
 TEST(Mediation, RatingPromptEveryThirdSessionAfterTheBenchmark) {

@@ -92,6 +92,14 @@ TEST(SaveMap, HostileValuesAreClampedOrDefaultedAndReported) {
         {"sessions_counter", rt::ValueList{1}, 0},
         {"menu_levels_stars", 3, rt::Value::list()},
         {"local", 7, "en"},
+        {"local", "../../x", "en"},  // the text and voice files are named by it
+        // Settings the sound takes as they are: each within what its control can set.
+        {"effect_gain_before_robot", -1e308, -1},
+        {"music_gain_before_robot", 3, 1},
+        {"effect_gain", 7, 1},
+        {"voice_gain", -0.25, 0},
+        {"music_on", 0.7, 1},
+        {"vibration", 1e9, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.saved.to_display());
@@ -117,7 +125,12 @@ TEST(SaveMap, HostileValuesAreClampedOrDefaultedAndReported) {
         EXPECT_FALSE(done.reports.empty());
     }
     // Valid values are left alone and not reported.
-    EXPECT_TRUE(complete(rt::Value(rt::ValueMap{{"money", 10}, {"body", rt::ValueMap{{"number", 3}, {"level", 5}}}}))
+    EXPECT_TRUE(complete(rt::Value(rt::ValueMap{{"money", 10},
+                                                {"effect_gain", 0.25},
+                                                {"music_gain_before_robot", -1},
+                                                {"effect_gain_before_robot", 0.5},
+                                                {"local", "ru"},
+                                                {"body", rt::ValueMap{{"number", 3}, {"level", 5}}}}))
                     .reports.empty());
 }
 

@@ -85,8 +85,15 @@ TEST(Utils, NoiseIsSeededStableAndInRange) {
         EXPECT_EQ(n, noise(x, 17));
     }
     EXPECT_NE(noise(3, 1), noise(3, 2));
-    // Value noise passes through the hashed points and stays between its two values.
-    EXPECT_DOUBLE_EQ(nx_noise(200, 100, 10, 0, 5), 10 * (noise(2, 5) + 1) / 2);
+    // Worked out by hand: x 2, seed 5 give n = 2 + 10 = 12, then 12 ^ (12 << 13) = 98316;
+    // t = (98316² mod 2³² × 15731 mod 2³² + 789221) = 1683659669; u = (n × t + 1376312589)
+    // mod 2³¹ = 1873258505; noise = 1 - u / 2³⁰. The same way x 3 gives u = 105759999.
+    EXPECT_DOUBLE_EQ(noise(2, 5), -799516681.0 / 1073741824);
+    EXPECT_DOUBLE_EQ(noise(3, 5), 967981825.0 / 1073741824);
+    // Value noise passes through the hashed points, and halfway between two the smooth step
+    // is at one half: the mean of the two.
+    EXPECT_DOUBLE_EQ(nx_noise(200, 100, 10, 0, 5), 5 * (1 - 799516681.0 / 1073741824));
+    EXPECT_DOUBLE_EQ(nx_noise(250, 100, 10, 0, 5), 5 * (1 + 84232572.0 / 1073741824));
     for (double x = 0; x < 500; x += 7.5) {
         const double v = nx_noise(x, 100, 10, 0, 5);
         EXPECT_GE(v, 0);

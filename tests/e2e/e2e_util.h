@@ -4,6 +4,7 @@
 #include "support/temp_dir.h"
 #include "runtime/gfx/image.h"
 #include "runtime/data/files.h"
+#include "runtime/data/json.h"
 #include "runtime/kernel/log.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
+#include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -69,14 +73,21 @@ inline int checker_pixels(const fs::path& png) {
     return n;
 }
 
-// A bundle in `dir` of the game's own files but for level 1, which is the fixture level of
-// tests/e2e/levels/ named; its folder, for --data.
-inline fs::path fixture_bundle(const fs::path& dir, const std::string& fixture) {
+// A bundle in `dir` of the game's own files but for the levels named (level 1 unless told),
+// which are the fixture level of tests/e2e/levels/ named; its folder, for --data.
+inline fs::path fixture_bundle(const fs::path& dir, const std::string& fixture,
+                               std::initializer_list<int> levels = {1}) {
     const fs::path bundle = dir / "bundle";
     fs::create_directories(bundle / "levels");
     for (const auto& e : fs::directory_iterator(GAME_BUNDLE_DIR))
         if (e.path().filename() != "levels") fs::create_symlink(e.path(), bundle / e.path().filename());
-    fs::copy_file(fs::path(GAME_SOURCE_DIR) / "tests/e2e/levels" / fixture, bundle / "levels/lvl_1_for_KV.txt");
+    for (const auto& e : fs::directory_iterator(fs::path(GAME_BUNDLE_DIR) / "levels"))
+        fs::create_symlink(e.path(), bundle / "levels" / e.path().filename());
+    for (int n : levels) {
+        const fs::path level = bundle / "levels" / ("lvl_" + std::to_string(n) + "_for_KV.txt");
+        fs::remove(level);
+        fs::copy_file(fs::path(GAME_SOURCE_DIR) / "tests/e2e/levels" / fixture, level);
+    }
     return bundle;
 }
 
@@ -90,5 +101,50 @@ inline void save_first_help_seen(const fs::path& save_dir) {
     save["player_viewed_first_help"] = 1;
     ASSERT_TRUE(files.save_map("game.data", save));
 }
+
+// Runs of the game on one save folder, headless at 1280 x 720, scripted by an input file;
+// `start` says where each run begins. A failed test, or GAME_E2E_KEEP set, keeps the folder
+// with its screenshots and logs to look at.
+struct Session : ::testing::Test {
+    fs::path dir;
+    std::string start = "--room 0 --level 1";
+    void SetUp() override {
+        dir = testing_support::new_temp_folder("game_e2e_session");
+        fs::create_directories(dir / "save");
+    }
+    void TearDown() override {
+        if (HasFailure() || std::getenv("GAME_E2E_KEEP")) std::cerr << "kept " << dir << "\n";
+        else fs::remove_all(dir);
+    }
+    // The dumps of the frames asked for; NAME_FRAME.png for each screenshot frame.
+    std::vector<rt::Value> run(const std::string& name, const std::string& taps, int frames,
+                               const std::vector<int>& dumps, const std::vector<int>& shots = {},
+                               const std::string& extra = "") {
+        const fs::path input = dir / (name + ".txt");
+        testing_support::write_bytes(input, taps);
+        std::string args = "--headless --size 1280x720 " + start + " --save " + (dir / "save").string() +
+                           " --input " + input.string() + " --frames " + std::to_string(frames) + " --log " +
+                           (dir / (name + ".log")).string() + " " + extra;
+        for (int f : dumps) args += " --dump " + std::to_string(f) + ":" + (dir / (name + "_" + std::to_string(f) + ".json")).string();
+        for (int f : shots)
+            args += " --screenshot " + std::to_string(f) + ":" + (dir / (name + "_" + std::to_string(f) + ".png")).string();
+        const RunResult r = run_game(args, dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(model_errors(slurp(dir / (name + ".log"))), "");
+        std::vector<rt::Value> out;
+        for (int f : dumps) {
+            auto doc = rt::json_read(slurp(dir / (name + "_" + std::to_string(f) + ".json")));
+            EXPECT_TRUE(doc) << name << " frame " << f;
+            out.push_back(doc ? *doc.value : rt::Value());
+        }
+        return out;
+    }
+    rt::Image shot(const std::string& name, int frame) {
+        rt::Image img;
+        EXPECT_EQ(rt::load_png((dir / (name + "_" + std::to_string(frame) + ".png")).string(), img), "");
+        return img;
+    }
+    std::string log(const std::string& name) { return slurp(dir / (name + ".log")); }
+};
 
 }  // namespace e2e

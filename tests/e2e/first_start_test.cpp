@@ -34,6 +34,13 @@ bool greenish(const rt::Image& img, int x, int y) {
     return p[1] > p[0] + 60 && p[1] > p[2] + 60;
 }
 
+// The level files of the bundle, as the game counts them: lvl_1, lvl_2, ... without a gap.
+int level_files() {
+    int n = 0;
+    while (fs::exists(fs::path(GAME_BUNDLE_DIR) / "levels" / ("lvl_" + std::to_string(n + 1) + "_for_KV.txt"))) ++n;
+    return n;
+}
+
 }  // namespace
 
 TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
@@ -97,7 +104,9 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
 
     const rt::Value map = dump_of(dir / "map.json");
     ASSERT_EQ(map.get("room_name").text(), "rm_main_menu");
-    EXPECT_EQ(map.get("instances").get("main_menu_shelter").num(), 9);
+    // The map lays out its landscape of nine shelters as often as the levels need.
+    const int levels = level_files();
+    EXPECT_EQ(map.get("instances").get("main_menu_shelter").num(), 9 * ((levels + 8) / 9));
     EXPECT_EQ(map.get("instances").get("main_menu_mini_car").num(), 1);
     EXPECT_GT(map.get("save").get("money").num(), 0);
     {
@@ -119,6 +128,6 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
     ASSERT_EQ(r.status, 0) << r.err;
     const rt::Value second = dump_of(dir / "second.json");
     EXPECT_EQ(second.get("room_name").text(), "rm_main_menu");
-    EXPECT_EQ(second.get("instances").get("main_menu_shelter").num(), 9);
+    EXPECT_EQ(second.get("instances").get("main_menu_shelter").num(), 9 * ((levels + 8) / 9));
     EXPECT_EQ(second.get("save").get("money").num(), level2.get("save").get("money").num());
 }

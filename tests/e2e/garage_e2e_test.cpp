@@ -22,45 +22,7 @@ namespace {
 constexpr const char* engine_lower_half = "716 225";
 constexpr const char* start_button = "180 706";
 
-struct GarageRun : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        dir = testing_support::new_temp_folder("game_e2e_garage");
-        fs::create_directories(dir / "save");
-    }
-    void TearDown() override {
-        // A failed run, or GAME_E2E_KEEP set, keeps its screenshots and logs to look at.
-        if (HasFailure() || std::getenv("GAME_E2E_KEEP")) std::cerr << "kept " << dir << "\n";
-        else fs::remove_all(dir);
-    }
-    // Runs the game in the garage of level 1 with the taps; dumps (and screenshots) by frame.
-    std::vector<rt::Value> run(const std::string& name, const std::string& taps, int frames,
-                               const std::vector<int>& dumps, const std::vector<int>& shots = {}) {
-        const fs::path input = dir / (name + ".txt");
-        testing_support::write_bytes(input, taps);
-        std::string args = "--headless --size 1280x720 --room 0 --level 1 --save " + (dir / "save").string() +
-                           " --input " + input.string() + " --frames " + std::to_string(frames) + " --log " +
-                           (dir / (name + ".log")).string();
-        for (int f : dumps) args += " --dump " + std::to_string(f) + ":" + (dir / (name + "_" + std::to_string(f) + ".json")).string();
-        for (int f : shots)
-            args += " --screenshot " + std::to_string(f) + ":" + (dir / (name + "_" + std::to_string(f) + ".png")).string();
-        const RunResult r = run_game(args, dir);
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(model_errors(slurp(dir / (name + ".log"))), "");
-        std::vector<rt::Value> out;
-        for (int f : dumps) {
-            auto doc = rt::json_read(slurp(dir / (name + "_" + std::to_string(f) + ".json")));
-            EXPECT_TRUE(doc) << name << " frame " << f;
-            out.push_back(doc ? *doc.value : rt::Value());
-        }
-        return out;
-    }
-    rt::Image shot(const std::string& name, int frame) {
-        rt::Image img;
-        EXPECT_EQ(rt::load_png((dir / (name + "_" + std::to_string(frame) + ".png")).string(), img), "");
-        return img;
-    }
-};
+using GarageRun = Session;
 
 double engine_step(const rt::Value& d) {
     const rt::Value& e = d.get("save").get("engine");

@@ -42,12 +42,21 @@ TEST_F(E2E, TwoHeadlessRunsWriteTheSameDump) {
     EXPECT_TRUE(doc.value->get("save").is_map());
 }
 
-TEST_F(E2E, BadFlagsAndUnwritableFilesExitWithCodeTwoAndOneLine) {
-    for (const std::string& args : {std::string("--frames x"), std::string("--what"),
-                                     common() + " --frames 2 --dump 1:/nonexistent/dir/x.json"}) {
-        RunResult r = run_game(args, dir);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_FALSE(r.err.empty()) << args;
+// A flag the run cannot take stops it before it starts (2); a file it was asked for and could
+// not write fails it when it ends (1). Either says so in one line.
+TEST_F(E2E, BadFlagsExitWithCodeTwoAndUnwritableFilesWithOne) {
+    const struct {
+        std::string args;
+        int status;
+    } cases[] = {
+        {"--frames x", 2},
+        {"--what", 2},
+        {common() + " --frames 2 --dump 1:/nonexistent/dir/x.json", 1},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run_game(c.args, dir);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_FALSE(r.err.empty()) << c.args;
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(RaceRoomRun, TheScreenshotShowsTheRoad) {
 }
 
 TEST_F(RaceRoomRun, ALevelWithoutAFileEndsInTheMainMenu) {
-    const rt::Value d = run("--room 0 --level 7");
+    const rt::Value d = run("--room 0 --level 150");
     EXPECT_EQ(d.get("room").num(), 1);
     EXPECT_EQ(d.get("instances").get("race_new_road").num(), 0);
 }

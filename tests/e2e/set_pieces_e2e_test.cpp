@@ -1,5 +1,5 @@
-// Short fixture levels of one set piece each, raced by the real program from the garage: a tap
-// on Start, the truck drives by itself, the fingers do what a player would.
+// Short fixture levels of one set piece (or enemy) each, raced by the real program from the
+// garage: a tap on Start, the truck drives by itself, the fingers do what a player would.
 #include "e2e/e2e_util.h"
 #include "runtime/data/files.h"
 #include "runtime/data/json.h"
@@ -152,3 +152,44 @@ TEST_F(SetPieces, TheSensorQueuesItsVoiceHintOnce) {
 }
 
 }  // namespace
+
+// The robot stands 2800 px ahead of the garage on a flat road (robot.json).
+using Robot = SetPieces;
+
+std::size_t robot_kills(const rt::Value& d) {
+    std::size_t n = 0;
+    const rt::Value& kills = d.get("globals").get("list_destroyed_object");
+    for (std::size_t i = 0; i < kills.size(); ++i) n += kills.at(i).text() == "spr_enemy_robot_anim";
+    return n;
+}
+
+TEST_F(Robot, LeftAloneItReachesTheTruckAndHammersIt) {
+    use_level("robot.json");
+    const fs::path shot = dir / "robot.png";
+    const auto d = race(tap_start, 420, 30, "--screenshot 300:" + shot.string());
+    if (const char* keep = std::getenv("SET_PIECES_SHOTS")) fs::copy_file(shot, fs::path(keep) / "robot_on_truck.png", fs::copy_options::overwrite_existing);
+    // A robot in the level at the Start press: the companion's one-off hint on robots.
+    EXPECT_EQ(d[1].get("save").get("heard_hint_after_show_robot").num(0), 1);
+    EXPECT_EQ(global(d[5], "health_precent"), 1);  // frame 180: on its way
+    EXPECT_EQ(count(d[5], "enemy_robot"), 1);
+    EXPECT_LT(global(d.back(), "health_precent"), 0.99);
+    EXPECT_EQ(count(d.back(), "enemy_robot"), 1);
+    EXPECT_EQ(robot_kills(d.back()), 0u);
+    EXPECT_EQ(log().find("\"enemy_robot\" entries are not made yet"), std::string::npos);
+}
+
+TEST_F(Robot, TheMachineGunHeldBringsItDownForItsReward) {
+    use_level("robot.json");
+    const std::string fire = "60 down 1 1338 760\n";
+    const auto d = race(std::string(tap_start) + fire, 420, 30);
+    EXPECT_EQ(robot_kills(d.back()), 1u);
+    EXPECT_EQ(count(d.back(), "enemy_robot"), 0);
+    EXPECT_EQ(count(d.back(), "robot_leg_part"), 0);
+    const rt::Value& costs = d.back().get("globals").get("list_destroyed_object_cost");
+    ASSERT_EQ(costs.size(), 1u);
+    EXPECT_DOUBLE_EQ(costs.at(0).num(), 50);  // a robot on level 1
+    double most_debris = 0;
+    for (const rt::Value& f : d) most_debris = std::max(most_debris, count(f, "climbPart"));
+    EXPECT_GT(most_debris, count(d[0], "climbPart"));
+    EXPECT_EQ(global(d.back(), "health_precent"), 1);  // it never reached the truck
+}

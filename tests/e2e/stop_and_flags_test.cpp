@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +111,77 @@ TEST_F(StopAndFlags, ALevelOfAbsurdNumbersIsLeftForTheMenu) {
     const std::string log = slurp(dir / "log.txt");
     EXPECT_NE(log.find("lvl_2_for_KV.txt: roads[0]: field 1 (path_points) holds 1000000000"), std::string::npos) << log;
     EXPECT_NE(log.find("the level is refused"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A file the command line asked for that cannot be written whole (/dev/full opens and then
+// refuses every byte, as a full disk does) fails the run with a line that names it.
+TEST_F(StopAndFlags, AFailedWriteOfAnythingAskedForFailsTheRun) {
+    const std::string run = "--headless --frames 3 --save " + (dir / "save").string();
+    const struct {
+        const char* flag;
+        const char* says;
+    } cases[] = {
+        {"--screenshot 2:/dev/full", "game: cannot write the screenshot /dev/full"},
+        {"--dump 2:/dev/full", "game: cannot write the dump /dev/full"},
+        {"--log /dev/full", "game: cannot write the log file /dev/full"},
+        {"--record /dev/full", "game: cannot write the input record /dev/full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        const RunResult r = run_game(run + " " + c.flag, dir);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+// A bundle table the game cannot do without stops the start with one line naming it, where
+// the player would have waited on a truck with no body or a map that never opens.
+TEST_F(StopAndFlags, AnUnusableBundleTableStopsTheStart) {
+    const struct {
+        const char* file;  // under the bundle
+        std::function<std::string(std::string)> damage;
+        const char* says;
+    } cases[] = {
+        {"car_tables.json",
+         [](std::string t) {
+             rt::JsonResult j = rt::json_read(t);
+             j.value->as_map()["2"].as_map().erase("body");
+             return rt::json_write(*j.value);
+         },
+         "game: car_tables.json: car 2: body is not a list of 1 or more; the game cannot start"},
+        {"sprites/manifest.json", [](std::string t) { return t.substr(0, t.size() / 2); },
+         "sprites/manifest.json is not valid JSON; the game cannot start"},
+        {"rooms/rm_main_menu.json", [](std::string) { return std::string(R"({"room":"rm_main_menu"})"); },
+         "game: rooms/rm_main_menu.json: not a readable room layout"},
+        {"rooms/rm_main_menu.json", [](std::string) { return std::string(R"({"layers":[]})"); },
+         "game: rooms/rm_main_menu.json: no shelter in the layer \"New_SHELTERS\"; the game cannot start"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.says);
+        const fs::path bundle = dir / "bundle";
+        fs::remove_all(bundle);
+        // The game's own bundle, linked file by file along the damaged file's folders.
+        std::function<void(const fs::path&, const fs::path&)> link = [&](const fs::path& from, const fs::path& to) {
+            fs::create_directories(to);
+            for (const auto& e : fs::directory_iterator(from)) {
+                const fs::path rel = fs::relative(e.path(), GAME_BUNDLE_DIR);
+                if (std::string(c.file).rfind(rel.string(), 0) == 0 && e.is_directory()) link(e.path(), to / e.path().filename());
+                else if (rel != c.file) fs::create_symlink(e.path(), to / e.path().filename());
+            }
+        };
+        link(GAME_BUNDLE_DIR, bundle);
+        testing_support::write_bytes(bundle / c.file, c.damage(slurp(fs::path(GAME_BUNDLE_DIR) / c.file)));
+        const RunResult r = run_game("--headless --frames 30 --data " + bundle.string() + " --save " +
+                                         (dir / "save").string() + " --log " + (dir / "log.txt").string(),
+                                     dir);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 }  // namespace

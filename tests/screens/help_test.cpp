@@ -1,6 +1,6 @@
 #include "screens_fixture.h"
 
-#include "core/developer_keys.h"
+#include "devtools/developer_keys.h"
 #include "screens/help_circle.h"
 #include "screens/help_hand.h"
 #include "vehicle/race_pause_menu.h"

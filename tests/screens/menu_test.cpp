@@ -54,11 +54,24 @@ TEST(LevelMap, FortyLevelsMakeFiveCopiesWithBoundsAndStartView) {
     m.game.each<main_menu_decor>([&](main_menu_decor& d) { EXPECT_LE(d.left_edge(), map->camera_max + 1280 + 600); });
 }
 
-TEST(LevelMap, WithoutTheCurrentShelterTheViewOpensAtTheLeftAndNoCarShows) {
-    MenuGame m;
-    main_menu_controll* map = open_map(m, 9, 30);
-    EXPECT_EQ(m.game.count<main_menu_mini_car>(), 0u);
-    EXPECT_DOUBLE_EQ(map->camera_offset_x, -190);
+// Every level won: the truck waits at the last shelter, which shows its replay button, and
+// the view opens on it.
+TEST(LevelMap, AfterTheLastLevelTheTruckWaitsAtTheLastShelterWithItsReplayButton) {
+    for (double current : {9.0, 30.0}) {
+        SCOPED_TRACE(current);
+        MenuGame m;
+        main_menu_controll* map = open_map(m, 9, current);
+        main_menu_shelter* last = shelters(m.game)[9];
+        ASSERT_TRUE(last);
+        main_menu_mini_car* car = m.game.first<main_menu_mini_car>();
+        ASSERT_TRUE(car);
+        EXPECT_EQ(m.game.count<main_menu_mini_car>(), 1u);
+        EXPECT_DOUBLE_EQ(car->x, last->x);
+        EXPECT_EQ(last->show_up_again_start, 1);
+        EXPECT_DOUBLE_EQ(map->camera_offset_x, map->camera_max);
+        EXPECT_GT(last->x, map->camera_offset_x);
+        EXPECT_LT(last->x, map->camera_offset_x + 1280);
+    }
 }
 
 TEST(LevelMap, FlingFollowsTheFingerThenDecaysAndStopsAtTheBounds) {
@@ -134,14 +147,33 @@ TEST(Shelter, PressZonesByState) {
     }
 }
 
+// A tap on a locked shelter glides the map to the next level to play, watched frame by frame
+// either way. The velocity is chosen so that 36 moves of it, falling by 0.93 each, make the
+// distance d; the map lets it fall before each move, so 36 frames make 0.93 d, and the glide
+// comes to rest 0.93 / (1 - 0.93^36) d = 1.003 d away, less the tail under 0.1 px a frame.
 TEST(Shelter, LockedGlideCoversTheDistanceInThirtySixFrames) {
-    for (double d : {1200.0, -800.0}) {
-        double v = glide_velocity(d), moved = 0;
-        for (int i = 0; i < 36; ++i) {
-            moved += v;
-            v *= 0.93;
-        }
-        EXPECT_NEAR(moved, d, 1e-6);
+    const struct {
+        int next;     // the level to play
+        int view_at;  // the shelter in view at the tap
+    } cases[] = {{6, 13}, {12, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        MenuGame m;
+        main_menu_controll* map = open_map(m, 40, 12);
+        auto s = shelters(m.game);
+        for (int l = 1; l < c.next; ++l) s[l]->stars_n = 3;
+        map->camera_offset_x = m.glob().cam0_x = s[c.view_at]->x - 640;
+        const double goal = s[c.next]->x - 640, from = map->camera_offset_x, d = goal - from;
+        ASSERT_GT(std::abs(d), 1000);
+        s[20]->pressed_cam_x = m.glob().cam0_x;
+        s[20]->mt_over = true;
+        s[20]->on_touch_released();
+        for (int frame = 0; frame < 36; ++frame) map->on_step();
+        EXPECT_NEAR(map->camera_offset_x - from, 0.93 * d, 1e-6);
+        for (int frame = 0; frame < 200; ++frame) map->on_step();
+        EXPECT_EQ(map->velocity, 0);
+        EXPECT_NEAR(map->camera_offset_x - from, 1.003 * d, 0.001 * std::abs(d) + 2);
+        EXPECT_NEAR(m.glob().cam0_x, map->camera_offset_x, 1e-9);  // the view went with it
     }
     EXPECT_EQ(glide_velocity(0), 0);
 }

@@ -154,6 +154,32 @@ TEST_F(Results, TheRewardVideoTriplesThePrizeShown) {
     EXPECT_EQ(sg.glob().player_viewed_reward, 1);
 }
 
+// A star bonus leaves a fraction of a coin: the prize shows it rounded up and holds still
+// there, the video triples what is shown, and the wallet gets what was shown.
+TEST_F(Results, AFractionalPrizeShowsRoundedUpHoldsStillAndIsPaidAsShown) {
+    open(1, 3, 801);
+    sg.step_until([&] { return screen->precent_moved > 0.5; }, 200);
+    ASSERT_NE(screen->total_prize(), std::floor(screen->total_prize()));  // 801 + 400.5
+    std::vector<double> shown;
+    for (int f = 0; f < 60; ++f) {
+        sg.step();
+        if (f >= 40) shown.push_back(screen->draw_money_value);
+    }
+    EXPECT_EQ(shown, std::vector<double>(20, 1202));
+    end_game_buttons* video = button(end_reward);
+    ASSERT_TRUE(video);
+    video->on_async(rt::AsyncKind::social, rt::Value(rt::ValueMap{{"type", "reward"}, {"action", "congrat"}, {"sta", 1}}));
+    shown.clear();
+    for (int f = 0; f < 60; ++f) {
+        sg.step();
+        if (f >= 40) shown.push_back(screen->draw_money_value);
+    }
+    EXPECT_EQ(shown, std::vector<double>(20, 1202 * 3));
+    press(end_close);
+    sg.step_until([&] { return screen->money_transfer_progress >= 1; }, 200);
+    EXPECT_DOUBLE_EQ(sg.save().get("money").num(), 100 + 1202 * 3);
+}
+
 TEST_F(Results, EveryExitOfTheScreenCountsOnce) {
     open(1, 2, 800);
     sg.step(60);

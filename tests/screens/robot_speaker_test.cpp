@@ -149,3 +149,22 @@ TEST(RobotVoice, TheLanguageInAVoicePathIsAlwaysOneOfTheGamesCodes) {
 }
 
 }  // namespace
+
+#include "screens/help_hand.h"
+#include "vehicle/race_jump_btn.h"
+
+namespace {
+
+TEST_F(Robot, TheJumpHelpPointsWhileItsLineStartsAndCountsAsShownOnlyWhenItEnds) {
+    sg.glob().local = "ru";
+    sg.save()["phayer_showed_jump_button_help"] = 0;
+    race_jump_btn* jump = sg.g().create<race_jump_btn>(1200, 620, -400);
+    ASSERT_EQ(jump->show_help, 1);
+    const int start = sg.step_until([&] { return sg.g().count<help_hand>() > 0; }, 400);
+    EXPECT_GT(start, 3 * 30);  // after the three seconds and the robot's slide-in
+    EXPECT_EQ(sg.save().get("phayer_showed_jump_button_help").num(), 0);  // not yet: the line plays
+    sg.step_until([&] { return sg.save().get("phayer_showed_jump_button_help").num() == 1; }, 600);
+    EXPECT_EQ(sg.save().get("phayer_showed_jump_button_help").num(), 1);
+}
+
+}  // namespace

@@ -35,7 +35,6 @@ struct BackdropGame : testing_support::GlGame {
         g.cam0_bottom = 805;
         g.view_delta_w = 0;
         g.car_pos_x = 300;
-        g.coef_framerate = 0;  // clouds hold still, so two frames can be compared
         create_scenery(game, 0);
         game.each<paralax_decor>([&](paralax_decor& p) {
             p.shftx = 1433 / 2.0;
@@ -46,6 +45,9 @@ struct BackdropGame : testing_support::GlGame {
                                                     rt::ValueList{900, 500}, rt::ValueList{1800, 450}});
     }
     rt::Image frame(int& draws) {
+        // Clouds drift a step every frame: start each frame from the same drift, so that two
+        // frames can be compared.
+        game.each<paralax_decor>([](paralax_decor& p) { p.cloud_shift_x = 0; });
         game.step_frame();
         rt::Image img;
         EXPECT_TRUE(r->read_display(img));

@@ -41,6 +41,9 @@ const entry_case cases[] = {
     {"drone", R"([1, 2, "spr_big_drone", [300, -200], -50])", R"({"sprite":"spr_big_drone","plus_x":300,"plus_y":-200,"depth":-50})", 0},
     {"trash", R"([1, 2, "spr_stone", 15, 0.5, 1080])", R"({"sprite":"spr_stone","angle":15,"scale":0.5,"depth":1080,"blend":16777215,"mirror":0})", 0},
     {"trash", R"([1, 2, "spr_stone", 15, 0.5, 1080, 255, 1])", R"({"blend":255,"mirror":1})", 0},
+    // A tint is any 24-bit colour, beyond the limit of other numbers; beyond 24 bits it is none.
+    {"trash", R"([1, 2, "spr_stone", 15, 0.5, 1080, 13162720, 0])", R"({"blend":13162720})", 0},
+    {"trash", R"([1, 2, "spr_stone", 15, 0.5, 1080, 16777216, 0])", R"({"blend":16777215})", 1},
     {"springboard", "[1, 2, 1, 5]", R"({"type_springboard_n":1,"angle":0,"scale":1})", 0},
     {"springboard", "[1, 2, 0, 5, 10, 1.2]", R"({"angle":10,"scale":1.2})", 0},
     {"springboard_rock", "[1, 2, 30, 0.8, [100, 200], 5]", R"({"set_phy_rot":30,"scale":0.8,"pos_respawn_x":100,"pos_respawn_y":200,"depth":5})", 0},
@@ -166,6 +169,40 @@ TEST(LevelEntries, AbsurdNumbersRefuseTheLevel) {
     // The lenient reading never hands such a number on either.
     const rt::ValueMap cliff = read_level_entry(*find_entry_kind("cliff"), json("[500, -1e308, 1, 0]"));
     EXPECT_EQ(cliff.find("y")->num(), 0);
+}
+
+// Thousands of entries at one spot stalled the physics for good: a level is refused past a
+// bound on each kind and on each stretch of road, and raced up to it.
+TEST(LevelEntries, CrowdsOfEntriesRefuseTheLevel) {
+    auto level = [](std::size_t n, double spacing) {
+        std::string bonuses;
+        for (std::size_t i = 0; i < n; ++i)
+            bonuses += (i ? "," : "") + std::string("[") + rt::Value::number_text(500 + spacing * i) + ",6,1,0]";
+        return R"({"finish":[[9000,400,50]],"roads":[[0,[[0,500],[640,500]],1,10]],"bonuses":[)" + bonuses + "]}";
+    };
+    const struct {
+        std::size_t entries;
+        double spacing;
+        const char* says;  // nullptr: the level is raced
+    } cases[] = {
+        {level_entries_per_stretch_limit, 0, nullptr},
+        {level_entries_per_stretch_limit + 1, 0, "more than 100 entries within 1000 px of road (from x 500)"},
+        {level_entries_per_stretch_limit + 1, 11, nullptr},  // 1100 px from the first to the last
+        {level_entries_per_kind_limit, 20, nullptr},
+        {level_entries_per_kind_limit + 1, 20, "4001 entries, more than 4000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entries) + " bonuses " + rt::Value::number_text(c.spacing) + " px apart");
+        std::vector<std::string> refused;
+        for (const level_problem& p : check_level(json(level(c.entries, c.spacing))))
+            if (p.refused) refused.push_back(p.describe("f"));
+        if (!c.says) {
+            EXPECT_TRUE(refused.empty()) << refused.front();
+            continue;
+        }
+        ASSERT_EQ(refused.size(), 1u);
+        EXPECT_EQ(refused[0], std::string("f: bonuses: ") + c.says);
+    }
 }
 
 TEST(LevelEntries, ProblemsNameFileKindAndEntry) {

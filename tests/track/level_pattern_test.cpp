@@ -115,6 +115,17 @@ TEST(LevelPattern, ProblemsAreLoggedAndTheLevelStillLoads) {
     EXPECT_TRUE(b.lines.contains("lvl_2_for_KV.txt: mystery: is not an entry kind"));
 }
 
+// A level file past the size bound is refused unread, with its name; at the bound it loads.
+TEST(LevelPattern, ALevelFileLargerThanAnyLevelIsRefusedUnread) {
+    bundle_fixture b;
+    const std::string level = R"({"finish":[[9000,400,50]],"roads":[[0,[[0,500],[640,500]],1,10]]})";
+    b.level(1, level + std::string(rt::max_data_file_bytes - level.size(), ' '));
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 1).size(), 2u);
+    b.level(2, level + std::string(rt::max_data_file_bytes - level.size() + 1, ' '));
+    EXPECT_EQ(patterns_load_map(b.files, b.log, 2).size(), 0u);
+    EXPECT_TRUE(b.lines.contains("levels\\lvl_2_for_KV.txt: 4194305 bytes, more than the 4194304 such a file may hold; refused"));
+}
+
 TEST(LevelPattern, ABomInFrontIsAnEditorsAndIgnored) {
     bundle_fixture b;
     b.level(1, "\xEF\xBB\xBF{\"finish\":[[1,2,3]]}");
@@ -134,7 +145,7 @@ TEST(AuthoredLevels, EveryFilePassesTheStrictCheck) {
         EXPECT_GE(d.map.get("roads").size(), 2u) << e.path();
         EXPECT_TRUE(d.map.get("track_timer").is_number()) << e.path();
     }
-    EXPECT_GE(files, 3);
+    EXPECT_EQ(files, 40);
 }
 
 TEST(AuthoredLevels, LevelsOneToThreeAreInTheBundle) {
@@ -146,7 +157,9 @@ TEST(AuthoredLevels, LevelsOneToThreeAreInTheBundle) {
 TEST(LevelTool, ChecksFilesAndNamesEveryProblem) {
     TempDir dir;
     const auto bad = dir / "lvl_9_for_KV.txt";
-    write_bytes(bad, R"({"roads":[[0,[[0,500]],1,10]],"bonuses":[[5,6,1,0],[1,6,1,0]]})");
+    std::string crowd;  // more drones at one spot than a level may hold
+    for (std::size_t i = 0; i <= level_entries_per_stretch_limit; ++i) crowd += (i ? "," : "") + std::string("[700,100]");
+    write_bytes(bad, R"({"roads":[[0,[[0,500]],1,10]],"bonuses":[[5,6,1,0],[1,6,1,0]],"drone":[)" + crowd + "]}");
     const std::string tool = (std::filesystem::path(GAME_EXE).parent_path() / "bin" / "level_tool").string();
     const auto out = dir / "out.txt";
     const std::string cmd = "'" + tool + "' check '" + bad.string() + "' > '" + out.string() + "'";
@@ -157,6 +170,7 @@ TEST(LevelTool, ChecksFilesAndNamesEveryProblem) {
     EXPECT_NE(text.find("lvl_9_for_KV.txt: roads[0]: field 1 (path_points) needs at least two points"), std::string::npos) << text;
     EXPECT_NE(text.find("lvl_9_for_KV.txt: bonuses[1]: x 1 is left of the entry before it"), std::string::npos) << text;
     EXPECT_NE(text.find("lvl_9_for_KV.txt: finish: the level needs a finish entry"), std::string::npos) << text;
+    EXPECT_NE(text.find("lvl_9_for_KV.txt: drone: more than 100 entries within 1000 px of road"), std::string::npos) << text;
 
     const std::string good = (std::filesystem::path(GAME_SOURCE_DIR) / "data" / "levels" / "lvl_1_for_KV.txt").string();
     EXPECT_EQ(std::system(("'" + tool + "' check '" + good + "' > /dev/null").c_str()), 0);

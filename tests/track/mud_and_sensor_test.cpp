@@ -84,7 +84,7 @@ TEST(SetPieceCheck, PiecesWhoseNumbersWouldDivideByZeroAreReportedWithTheirEntry
     EXPECT_NE(lines[1].find("rotate_platform[1]: fields 2 and 3 (left_angle, right_angle) are the same angle"), std::string::npos)
         << lines[1];
     EXPECT_NE(lines[2].find("rotate_platform[2]"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("sensor[1]: field 5 (func_name) \"room_goto\" is not a script a sensor may run (upgrade_wheel_voice)"),
+    EXPECT_NE(lines[3].find("sensor[1]: field 5 (func_name) \"room_goto\" is not a script a sensor may run (coef_cars_destroy_load, "),
               std::string::npos)
         << lines[3];
 }
@@ -125,15 +125,30 @@ TEST(Sensor, FiresOnceForTheHullAndNeverForAWheelAlone) {
     auto* unknown = t.G().create<sp_sensor>(tx - 100, ty - 60, 0);
     unknown->width = 200;
     unknown->height = 120;
-    unknown->func_name = "save_setting";
+    unknown->func_name = "room_goto";
+    // Any script of the game without arguments may be named, not only voice hints.
+    auto* saver = t.G().create<sp_sensor>(tx - 100, ty - 60, 0);
+    saver->width = 200;
+    saver->height = 120;
+    saver->func_name = "save_setting";
     t.step(10);
     EXPECT_EQ(low->active, 1);
     EXPECT_EQ(over->active, 0);
     EXPECT_EQ(unknown->active, 0);
     EXPECT_EQ(lines_with(t.log, "runs upgrade_wheel_voice"), 1);
-    EXPECT_EQ(lines_with(t.log, "\"save_setting\" is not a script a sensor may run; it does nothing"), 1);
-    EXPECT_EQ(find_sensor_script("save_setting"), nullptr);
-    EXPECT_NE(find_sensor_script("upgrade_wheel_voice"), nullptr);
+    EXPECT_EQ(lines_with(t.log, "runs save_setting"), 1);
+    EXPECT_EQ(lines_with(t.log, "\"room_goto\" is not a script a sensor may run; it does nothing"), 1);
+}
+
+TEST(Sensor, TheScriptsAreTheGamesScriptsWithoutArgumentsAndNoRoomCode) {
+    const std::vector<std::string> names = sensor_script_names();
+    for (const char* name : {"upgrade_wheel_voice", "save_setting", "stop_physics", "resume_physics", "show_reward",
+                             "release_all_devices", "select_random_car_part", "remove_help"}) {
+        EXPECT_NE(find_sensor_script(name), nullptr) << name;
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+    for (const char* name : {"", "room_goto", "road_room_init", "main_menu_room_init", "set_damage_car", "Save_setting"})
+        EXPECT_EQ(find_sensor_script(name), nullptr) << name;
 }
 
 TEST(Barn, FloorAndRoofStandAndItsWindowsAndGatesShatter) {

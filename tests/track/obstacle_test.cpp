@@ -342,10 +342,11 @@ TEST(ObstacleTruck, TheRestoreClearsNearbyObstaclesAndHurriesTheDebris) {
     EXPECT_FALSE(near_ref.exists());
     EXPECT_TRUE(far_ref.exists());
     EXPECT_EQ(t.g().list_destroyed_object.size(), 1u);
-    const std::vector<prop_part>* parts = get_prop_parts(t.G(), "spr_aexample_iron_box");
-    if (!parts) return;
+    // The iron box breaks into pieces: without them there would be no debris to hurry.
+    ASSERT_NE(get_prop_parts(t.G(), "spr_aexample_iron_box"), nullptr);
     far->destroy();
     t.truck->restore();
+    EXPECT_GT(t.G().count<climbPart>(), 0u);
     t.G().each<climbPart>([](climbPart& c) { EXPECT_EQ(c.start, 16); });
     t.step(17);
     EXPECT_EQ(t.G().count<climbPart>(), 0u);

@@ -114,6 +114,11 @@ struct TruckDef {
     bool gl = false;  // draw with the OpenGL backend offscreen (pictures) instead of recording
 };
 
+// The one failure a picture test may skip on: no OpenGL context on this machine.
+struct no_gl_context : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 struct TruckGame {
     testing_support::TempDir save;
     std::unique_ptr<checked_game> game;
@@ -139,7 +144,7 @@ struct TruckGame {
             gd.hidden = true;
             std::string err;
             auto gr = rt::GlRenderer::create(gd, &game->log(), err);
-            if (!gr) throw std::runtime_error("no OpenGL: " + err);
+            if (!gr) throw no_gl_context("no OpenGL: " + err);
             gfx = &rt::attach_graphics(*game, std::move(gr));
             gfx->load_bundle(*game, GAME_BUNDLE_DIR);
             gfx->headless = true;

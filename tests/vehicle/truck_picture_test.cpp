@@ -37,7 +37,7 @@ TEST(TruckPicture, EachCarStandsWithAllItsPanelsDrawn) {
         std::unique_ptr<TruckGame> t;
         try {
             t = std::make_unique<TruckGame>(def);
-        } catch (const std::exception& e) {
+        } catch (const no_gl_context& e) {  // any other fault fails the test
             GTEST_SKIP() << e.what();
         }
         t->G().create<backdrop>(0, 0, 1000);

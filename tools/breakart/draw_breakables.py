@@ -959,41 +959,58 @@ def helicopter():
     return d
 
 
+ROBOT = Style(6)    # the enemy robot, shown at about 0.65
+ROBOT_K = 0.46      # its drawing's size against the first sketch, which stood 460 px tall
+ROBOT_HIP = 250     # the sketch's hip above its soles
+
+
 @drawing
 def enemy_robot():
-    d = Drawing("spr_enemy_robot_anim", "Default", "ObstaklesParts", BIG)
+    """The robot stands on its origin (the soles); its head reaches about 200 px up."""
+    d = Drawing("spr_enemy_robot_anim", "Default", "ObstaklesParts", ROBOT)
     p = "spr_enemy_robot_anim_part"
     k = [0]
+    st = ROBOT
 
     def nxt():
         k[0] += 1
         return f"{p}_{k[0]}"
-    # Legs first (behind), down to the feet 250 px below the hip.
+
+    def s(v):
+        return v * ROBOT_K
+
+    def sp(points):
+        return [(s(x), s(y)) for x, y in points]
+
+    def add(nm, x, y, content):
+        d.add(nm, s(x), s(y - ROBOT_HIP), content)
+    # Legs first (behind): thigh, shin, foot and knee cap on each side.
     for x in (-60, 60):
         for y, h in ((60, 100), (160, 100)):
             nm = nxt()
-            d.add(nm, x, y, shape(BIG, nm, round_pts(-18, -h / 2, 18, h / 2, 10), STEEL) + bolts(BIG, [(0, -h / 2 + 14)], STEEL))
+            add(nm, x, y, shape(st, nm, round_pts(s(-18), s(-h / 2), s(18), s(h / 2), s(10)), STEEL) +
+                bolts(st, [(0, s(-h / 2 + 14))], STEEL))
         nm = nxt()
-        d.add(nm, x + 10, 234, shape(BIG, nm, [(-40, -16), (30, -16), (50, 16), (-44, 16)], STEEL))
+        add(nm, x + 10, 234, shape(st, nm, sp([(-40, -16), (30, -16), (50, 16), (-44, 16)]), STEEL))
         nm = nxt()
-        d.add(nm, x, 112, disc(BIG, nm, 16, METAL, rim=INK))
+        add(nm, x, 112, disc(st, nm, s(16), METAL, rim=INK))
     for sh in grid(-100, -120, 100, 30, 3, 2, 10, 95):
         nm = nxt()
         ox, oy = (round(v) for v in centroid(sh))
-        d.add(nm, ox, oy, shape(BIG, nm, local(sh, ox, oy), STEEL) + bolts(BIG, [(0, -10)], STEEL))
+        add(nm, ox, oy, shape(st, nm, sp(local(sh, ox, oy)), STEEL) + bolts(st, [(0, s(-10))], STEEL))
     head = nxt()
-    d.add(head, 0, -158, shape(BIG, head, round_pts(-50, -32, 50, 32, 12), STEEL) +
-          shape(BIG, head, round_pts(-34, -12, 34, 8, 6), RED, band=3) + dot(BIG, 12, -2, 5, GOLD[2], False))
+    add(head, 0, -158, shape(st, head, round_pts(s(-50), s(-32), s(50), s(32), s(12)), STEEL) +
+        shape(st, head, round_pts(s(-34), s(-12), s(34), s(8), s(6)), RED, band=2) + dot(st, s(-14), s(-2), 3, GOLD[2], False))
     for x in (-118, 118):
         nm = nxt()
-        d.add(nm, x, -50, shape(BIG, nm, round_pts(-20, -60, 20, 60, 12), STEEL))
+        add(nm, x, -50, shape(st, nm, round_pts(s(-20), s(-60), s(20), s(60), s(12)), STEEL))
     for x in (-112, 112):
         nm = f"{p}_shoulder"
-        d.add(nm, x, -104, shape(BIG, nm, round_pts(-28, -14, 28, 14, 10), STEEL) + bolts(BIG, [(0, 0)], STEEL))
+        add(nm, x, -104, shape(st, nm, round_pts(s(-28), s(-14), s(28), s(14), s(10)), STEEL) + bolts(st, [(0, 0)], STEEL))
     g = nxt()
-    d.add(g, 126, 10, gun(BIG, g, 80, 60, 40, barrels=2))
-    ant = "spr_top_detail"
-    d.add(ant, -30, -200, disc(BIG, ant, 12, RED, rim=GOLD[2]))
+    add(g, 126, 10, gun(st, g, s(80), s(60), s(40), barrels=2))
+    ant = "spr_top_detail"  # the helicopter's hub too, so drawn as there
+    add(ant, -30, -200, disc(BIG, ant, 12, RED, rim=GOLD[2]))
     return d
 
 

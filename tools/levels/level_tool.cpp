@@ -41,9 +41,10 @@ int main(int argc, char** argv) {
     if (verb == "check") {
         int bad = 0;
         for (int i = 2; i < argc; ++i) {
-            const std::optional<std::string> text = rt::read_file(argv[i]);
+            std::string why;  // the game's own bound on a level file's size holds here too
+            const std::optional<std::string> text = rt::read_file(argv[i], rt::max_data_file_bytes, &why);
             if (!text) {
-                std::printf("%s: cannot be read\n", argv[i]);
+                std::printf("%s: cannot be read (%s)\n", argv[i], why.c_str());
                 ++bad;
                 continue;
             }

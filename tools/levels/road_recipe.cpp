@@ -112,40 +112,71 @@ recipe_result build_level_from_recipe(const rt::Value& recipe) {
                       fin.get("above_road").num(0);
     level.set("finish", rt::Value(rt::ValueList{rt::Value(rt::ValueList{fx, fy, fin.get("depth").num(50)})}));
 
+    // The road's height at an x on it, between its points.
+    const auto road_y = [&xs, &ys](double at) {
+        const auto hi = std::lower_bound(xs.begin(), xs.end(), at);
+        const std::size_t i = std::min(static_cast<std::size_t>(hi - xs.begin()), xs.size() - 1);
+        if (i == 0 || !(xs[i] > at)) return ys[i];
+        const double t = (at - xs[i - 1]) / (xs[i] - xs[i - 1]);
+        return ys[i - 1] + (ys[i] - ys[i - 1]) * t;
+    };
+    const auto on_road = [&xs](double at) { return at >= xs.front() && at <= xs.back(); };
+
     // Obstacles stand on the road: [x, sprite, scale, lift, depth], the origin `lift` px above it.
+    rt::ValueMap kinds;
     if (const rt::ValueList* obs = recipe.get("obstacles").list_ptr()) {
         rt::ValueList made;
         const double obstacle_depth = recipe.get("obstacle_depth").num(-10);
         for (const rt::Value& o : *obs) {
             const double ox = o.at(0).num();
-            if (ox < xs.front() || ox > xs.back() || !o.at(1).is_text()) {
+            if (!on_road(ox) || !o.at(1).is_text()) {
                 out.error = "obstacle " + o.to_display() + ": not [x on the road, sprite, scale, lift]";
                 return out;
             }
-            const auto hi = std::lower_bound(xs.begin(), xs.end(), ox);
-            const std::size_t i = static_cast<std::size_t>(hi - xs.begin());
-            double ry = ys[i];
-            if (i > 0 && xs[i] > ox) {
-                const double t = (ox - xs[i - 1]) / (xs[i] - xs[i - 1]);
-                ry = ys[i - 1] + (ys[i] - ys[i - 1]) * t;
-            }
-            made.emplace_back(rt::ValueList{ox, std::round(ry - o.at(3).num(40)), o.at(1).text(), o.at(2).num(1), 0,
+            made.emplace_back(rt::ValueList{ox, std::round(road_y(ox) - o.at(3).num(40)), o.at(1).text(), o.at(2).num(1), 0,
                                             o.at(4).num(obstacle_depth)});
         }
-        std::stable_sort(made.begin(), made.end(),
-                         [](const rt::Value& a, const rt::Value& b) { return a.at(0).num() < b.at(0).num(); });
-        level.set("obstacles", rt::Value(std::move(made)));
+        kinds.set("obstacles", rt::Value(std::move(made)));
     }
+
+    // Entries laid on the road: the level's own fields, but field 1 (y) is an offset from the
+    // road's height at the entry's x, and so are a bridge's support heights and a plank's
+    // pillar foot (field 5).
+    if (const rt::ValueMap* placed = recipe.get("on_road").map_ptr())
+        for (const auto& [kind, list] : *placed) {
+            rt::ValueList made;
+            for (const rt::Value& e : list.list_ptr() ? *list.list_ptr() : rt::ValueList{}) {
+                const rt::ValueList* f = e.list_ptr();
+                const double ex = e.at(0).num();
+                if (!f || f->size() < 2 || !on_road(ex) || !e.at(1).is_number()) {
+                    out.error = kind + " " + e.to_display() + ": not [x on the road, offset from the road, ...]";
+                    return out;
+                }
+                rt::ValueList fields = *f;
+                const double ground = road_y(ex);
+                fields[1] = std::round(ground + e.at(1).num());
+                if (kind == "bridges" && fields.size() > 4 && fields[4].list_ptr())
+                    for (rt::Value& support : *fields[4].list_ptr())
+                        if (support.list_ptr() && support.size() == 2)
+                            (*support.list_ptr())[1] = std::round(ground + support.at(1).num());
+                if (kind == "bridge_one_part" && fields.size() > 5 && fields[5].is_number())
+                    fields[5] = std::round(ground + fields[5].num());
+                made.emplace_back(std::move(fields));
+            }
+            kinds.set(kind, rt::Value(std::move(made)));
+        }
 
     if (const rt::ValueMap* extra = recipe.get("entries").map_ptr())
         for (const auto& [kind, list] : *extra) {
-            rt::Value sorted = list;
-            if (rt::ValueList* l = sorted.list_ptr())
-                std::stable_sort(l->begin(), l->end(), [](const rt::Value& a, const rt::Value& b) {
-                    return a.at(0).num() < b.at(0).num();
-                });
-            level.set(kind, std::move(sorted));
+            rt::ValueList& into = kinds[kind].as_list();
+            for (const rt::Value& e : list.list_ptr() ? *list.list_ptr() : rt::ValueList{}) into.push_back(e);
         }
+    for (auto& [kind, list] : kinds) {
+        if (rt::ValueList* l = list.list_ptr())
+            std::stable_sort(l->begin(), l->end(),
+                             [](const rt::Value& a, const rt::Value& b) { return a.at(0).num() < b.at(0).num(); });
+        level.set(kind, std::move(list));
+    }
     out.level = rt::Value(std::move(level));
     return out;
 }

@@ -37,10 +37,11 @@ std::optional<Value> read_json_file(std::string_view root, std::string_view name
                  std::string(what) + " \"" + std::string(name) + "\": refused, not a bundle name");
         return std::nullopt;
     }
-    const std::optional<std::string> text = read_file(*path);
+    std::string why;
+    const std::optional<std::string> text = read_file(*path, max_data_file_bytes, &why);
     if (!text) {
         log.once(key, Log::Level::error,
-                 std::string(what) + " \"" + std::string(name) + "\": cannot open " + *path);
+                 std::string(what) + " \"" + std::string(name) + "\": cannot open " + *path + " (" + why + ")");
         return std::nullopt;
     }
     JsonResult r = json_read(*text);

@@ -70,6 +70,9 @@ struct Audio::Impl {
     bool can_spatialize = false;
     bool has_radius = false;
     bool lost_logged = false;
+    LPALCRENDERSAMPLESSOFT render_samples = nullptr;  // set when mixing on request
+    std::int64_t frames_mixed = 0;
+    std::vector<ALshort> mix_scratch;
     std::unique_ptr<SoundBank> bank;
     std::vector<Voice> voices;  // one per OpenAL source (source 0 without a device)
     std::unordered_map<std::uint32_t, Emitter> emitters;
@@ -280,7 +283,16 @@ void Audio::Impl::open() {
         make_clock_voices();
         return;
     }
-    device = alcOpenDevice(def.device.empty() ? nullptr : def.device.c_str());
+    const bool on_request = def.mix_on_request && def.device.empty();
+    if (on_request && alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+        auto open_loopback =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        render_samples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        device = open_loopback && render_samples ? open_loopback(nullptr) : nullptr;
+        if (!device) render_samples = nullptr;
+    } else {
+        device = alcOpenDevice(def.device.empty() ? nullptr : def.device.c_str());
+    }
     if (!device) {
         log().once("audio:device", Log::Level::warning,
                    "audio: no audio device could be opened" +
@@ -291,6 +303,9 @@ void Audio::Impl::open() {
     }
     // The limiter turns gains above 1 into a louder sound instead of clipping noise.
     std::vector<ALCint> attrs;
+    if (render_samples)
+        attrs.insert(attrs.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                   ALC_FREQUENCY, Audio::mix_rate});
     if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) {
         attrs.push_back(ALC_OUTPUT_LIMITER_SOFT);
         attrs.push_back(ALC_TRUE);
@@ -360,6 +375,19 @@ Audio::Audio(Game& game, AudioDef def) : impl_(std::make_unique<Impl>(game, std:
 Audio::~Audio() { impl_->close(); }
 
 bool Audio::has_device() const { return impl_->context != nullptr; }
+
+bool Audio::mixes_on_request() const { return impl_->context && impl_->render_samples; }
+
+bool Audio::mix(int frames) {
+    if (!mixes_on_request() || frames <= 0) return false;
+    impl_->bind();
+    impl_->mix_scratch.resize(static_cast<std::size_t>(frames) * 2);
+    impl_->render_samples(impl_->device, impl_->mix_scratch.data(), frames);
+    impl_->frames_mixed += frames;
+    return true;
+}
+
+std::int64_t Audio::frames_mixed() const { return impl_->frames_mixed; }
 
 // --- sounds -------------------------------------------------------------------------------
 

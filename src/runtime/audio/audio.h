@@ -30,6 +30,9 @@ struct AudioDef {
     bool open_device = true;
     // OpenAL device to open; empty for the system's default.
     std::string device;
+    // Mix only when asked (mix()), on a device that plays to nowhere: tests then know exactly
+    // how much sound has been played, however loaded the machine is. Ignored with `device`.
+    bool mix_on_request = false;
     // Voices that may sound at once; when all are busy, priority decides (see play()).
     int max_voices = 48;
     // Assets longer than this many seconds are streamed from their file, not decoded whole.
@@ -62,6 +65,13 @@ public:
 
     // False without a device (none asked for, or none opened: logged once at start).
     bool has_device() const;
+    // With mix_on_request: mixes the next `frames` sample frames (44100 a second) of every
+    // voice; false when the device does not mix on request.
+    bool mix(int frames);
+    bool mixes_on_request() const;
+    // Sample frames mixed on request so far.
+    std::int64_t frames_mixed() const;
+    static constexpr int mix_rate = 44100;
 
     // --- sounds ---------------------------------------------------------------------------
     // The asset of that name, or none (quietly: the caller may be testing for it).

@@ -34,7 +34,12 @@ bool Files::bundle_exists(std::string_view name) const {
 
 std::optional<std::string> Files::bundle_bytes(std::string_view name) const {
     auto p = bundle_path(name);
-    return p ? read_file(*p) : std::nullopt;
+    if (!p) return std::nullopt;
+    std::string why;
+    std::optional<std::string> bytes = read_file(*p, max_data_file_bytes, &why);
+    if (!bytes && why != "missing")
+        log_.once("unread:" + std::string(name), Log::Level::error, std::string(name) + ": " + why);
+    return bytes;
 }
 
 std::string Files::bundle_text(std::string_view name) const { return bundle_bytes(name).value_or(""); }
@@ -65,7 +70,12 @@ bool Files::save_exists(std::string_view name) const {
 
 std::string Files::save_text(std::string_view name) const {
     auto p = save_path(name);
-    return p ? read_file(*p).value_or("") : std::string();
+    if (!p) return {};
+    std::string why;
+    std::optional<std::string> text = read_file(*p, max_data_file_bytes, &why);
+    if (!text && why != "missing")
+        log_.once("unread:" + std::string(name), Log::Level::error, std::string(name) + ": " + why);
+    return text.value_or("");
 }
 
 bool Files::save_write_text(std::string_view name, std::string_view text) {
@@ -100,6 +110,7 @@ bool Files::save_map(std::string_view name, const Value& map) {
     auto p = save_path(name);
     if (!p) return false;
     const WriteResult w = write_map_file(*p, map, crash_);
+    if (!w.moved_temp.empty()) log_.warning("saving " + std::string(name) + ": " + w.moved_temp);
     if (!w.ok) log_.error("cannot save " + std::string(name) + ": " + w.error);
     if (!w.backup_error.empty())
         log_.once("backup:" + std::string(name), Log::Level::error,

@@ -9,28 +9,62 @@ namespace {
 
 using ojson = nlohmann::ordered_json;
 
-Value from_json(const ojson& j) {
-    switch (j.type()) {
-        case ojson::value_t::null: return Value();
-        case ojson::value_t::boolean: return Value(j.get<bool>());
-        case ojson::value_t::number_integer:
-        case ojson::value_t::number_unsigned:
-        case ojson::value_t::number_float: return Value(j.get<double>());
-        case ojson::value_t::string: return Value(j.get<std::string>());
-        case ojson::value_t::array: {
-            ValueList l;
-            l.reserve(j.size());
-            for (const auto& e : j) l.push_back(from_json(e));
-            return Value(std::move(l));
-        }
-        case ojson::value_t::object: {
-            ValueMap m;
-            for (auto it = j.begin(); it != j.end(); ++it) m.set(it.key(), from_json(it.value()));
-            return Value(std::move(m));
-        }
-        default: return Value();
+// Builds the Value straight from the parser's events: the parser's own ordered object
+// searches its keys on every insert, which made a file of many keys quadratic to read.
+class ValueBuilder : public nlohmann::json_sax<ojson> {
+public:
+    Value result;
+    std::string error;
+
+    bool null() override { return put(Value()); }
+    bool boolean(bool b) override { return put(Value(b)); }
+    bool number_integer(number_integer_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_unsigned(number_unsigned_t n) override { return put(Value(static_cast<double>(n))); }
+    bool number_float(number_float_t n, const string_t&) override { return put(Value(n)); }
+    bool string(string_t& s) override { return put(Value(std::move(s))); }
+    bool binary(binary_t&) override { return put(Value()); }
+    bool start_object(std::size_t) override { return open(Value::map()); }
+    bool key(string_t& k) override {
+        key_ = std::move(k);
+        return true;
     }
-}
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Value::list()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+        error = e.what();  // parse errors and number overflows alike, with their position
+        return false;
+    }
+
+private:
+    // The open containers, innermost last; a value goes into the innermost one.
+    std::vector<Value*> stack_;
+    std::string key_;
+
+    Value* slot() {
+        if (stack_.empty()) return &result;
+        Value& top = *stack_.back();
+        // A repeated key keeps its first place and takes the last value, as JSON readers do.
+        if (ValueMap* m = top.map_ptr()) return &(*m)[key_];
+        ValueList& l = *top.list_ptr();
+        l.emplace_back();
+        return &l.back();
+    }
+    bool put(Value v) {
+        *slot() = std::move(v);
+        return true;
+    }
+    bool open(Value empty) {
+        Value* s = slot();
+        *s = std::move(empty);
+        stack_.push_back(s);
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+};
 
 ojson to_json(const Value& v) {
     switch (v.type()) {
@@ -48,8 +82,12 @@ ojson to_json(const Value& v) {
             return a;
         }
         case Value::Type::map: {
+            // Appended, not looked up: a map's keys are unique already, and the ordered
+            // object's own insert searches every key before it.
             ojson o = ojson::object();
-            for (const auto& [k, e] : *v.map_ptr()) o[k] = to_json(e);
+            auto& entries = o.get_ref<ojson::object_t&>();
+            entries.reserve(v.map_ptr()->size());
+            for (const auto& [k, e] : *v.map_ptr()) entries.emplace_back(k, to_json(e));
             return o;
         }
     }
@@ -87,17 +125,12 @@ JsonResult json_read(std::string_view text) {
         r.error = "nesting deeper than " + std::to_string(max_depth) + " levels";
         return r;
     }
-    ojson j = ojson::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (j.is_discarded()) {
-        // Parse again with exceptions only to get a readable message with its position.
-        try {
-            r.error = ojson::parse(text.begin(), text.end()).is_discarded() ? "invalid JSON" : "";
-        } catch (const ojson::exception& e) {  // parse errors and number overflows alike
-            r.error = e.what();
-        }
+    ValueBuilder b;
+    if (!ojson::sax_parse(text.begin(), text.end(), &b)) {
+        r.error = b.error.empty() ? "invalid JSON" : b.error;
         return r;
     }
-    r.value = from_json(j);
+    r.value = std::move(b.result);
     return r;
 }
 

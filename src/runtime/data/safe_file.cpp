@@ -44,15 +44,32 @@ const char* map_source_name(MapSource s) {
     return "?";
 }
 
-std::optional<std::string> read_file(const fs::path& p) {
+std::optional<std::string> read_file(const fs::path& p, std::uintmax_t max_bytes, std::string* why) {
+    auto fail = [why](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
     std::error_code ec;
-    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    if (!fs::exists(p, ec)) return fail("missing");
+    if (!fs::is_regular_file(p, ec)) return fail("not a plain file");
+    const std::uintmax_t size = fs::file_size(p, ec);
+    if (ec) return fail("cannot be read: " + ec.message());
+    if (size > max_bytes)
+        return fail(std::to_string(size) + " bytes, more than the " + std::to_string(max_bytes) +
+                    " such a file may hold; refused");
     std::ifstream f(p, std::ios::binary);
-    if (!f) return std::nullopt;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    if (f.bad()) return std::nullopt;
-    return std::move(ss).str();
+    if (!f) return fail("cannot be opened");
+    // Read no more than the bound even when the file grows while it is read.
+    std::string out(static_cast<std::size_t>(size), '\0');
+    f.read(out.data(), static_cast<std::streamsize>(size));
+    if (f.bad()) return fail("cannot be read");
+    out.resize(static_cast<std::size_t>(f.gcount()));
+    return out;
+}
+
+std::mutex& save_write_lock() {
+    static std::mutex m;
+    return m;
 }
 
 fs::path move_aside(const fs::path& p) {
@@ -174,20 +191,33 @@ fs::path with_suffix(const fs::path& p, const char* suffix) {
 }  // namespace
 
 WriteResult safe_write(const SafeWriteDef& def) {
+    const std::lock_guard<std::mutex> hold(save_write_lock());
     Writer w{def.crash, def.sync, {}};
     const fs::path tmp = with_suffix(def.target, ".tmp");
     const fs::path bak = with_suffix(def.target, ".bak");
     const fs::path bak_tmp = with_suffix(def.target, ".bak.tmp");
 
-    const std::optional<std::string> current = read_file(def.target);
+    std::error_code ec;
+    // A file too big to judge is no good copy to keep: it is moved aside, not overwritten.
+    const std::optional<std::string> current = read_file(def.target, max_map_file_bytes);
+    const bool unreadable = !current && fs::is_regular_file(def.target, ec);
     if (current && *current == def.bytes) {  // nothing changed: leave both copies alone
         w.result.ok = true;
         return w.result;
     }
+    if (fs::symlink_status(tmp, ec).type() != fs::file_type::not_found && !fs::is_regular_file(fs::symlink_status(tmp, ec))) {
+        // A folder (or anything else) in the temporary file's place would block every save.
+        const fs::path aside = move_aside(tmp);
+        if (aside.empty()) {
+            w.os_fail("cannot move aside what blocks", tmp);
+            return w.result;
+        }
+        w.result.moved_temp = tmp.filename().string() + " was not a file; kept as " + aside.filename().string();
+    }
     if (!w.write_whole(tmp, def.bytes, WriteStep::open_temp)) return w.result;
 
-    if (current) {
-        const bool good = !def.is_good || def.is_good(*current);
+    if (current || unreadable) {
+        const bool good = current && (!def.is_good || def.is_good(*current));
         if (!good) {
             // Never overwrite a damaged file: it may still be worth something to someone.
             if (move_aside(def.target).empty()) {
@@ -195,13 +225,15 @@ WriteResult safe_write(const SafeWriteDef& def) {
                 return w.result;
             }
         } else if (def.keep_backup) {
-            const bool made = w.write_whole(bak_tmp, *current, WriteStep::open_backup) &&
-                              w.rename(bak_tmp, bak, WriteStep::rename_backup);
+            bool made = w.write_whole(bak_tmp, *current, WriteStep::open_backup);
+            // The backup keeps the time of the save it holds, so the newest copy is the
+            // newest save when the two are compared after a crash.
+            if (made) fs::last_write_time(bak_tmp, fs::last_write_time(def.target, ec), ec);
+            made = made && w.rename(bak_tmp, bak, WriteStep::rename_backup);
             if (w.result.crashed) return w.result;
             if (!made) {
                 w.result.backup_error = w.result.error;
                 w.result.error.clear();
-                std::error_code ec;
                 fs::remove(bak_tmp, ec);
             }
         }
@@ -257,18 +289,28 @@ MapLoad read_map_file(const fs::path& target, Log& log) {
         out.source = MapSource::primary;
         return out;
     }
+    // Of the copies that read whole, the newest: a complete temporary file left by a save
+    // that never got renamed holds a later save than the backup.
     const struct {
         const char* suffix;
         MapSource source;
         bool move_bad;
     } fallbacks[] = {{".bak", MapSource::backup, true}, {".tmp", MapSource::temp, false}};
+    std::optional<fs::path> best;
+    fs::file_time_type best_time{};
     for (const auto& f : fallbacks) {
         const fs::path p = with_suffix(target, f.suffix);
+        std::error_code ec;
+        const fs::file_time_type t = fs::last_write_time(p, ec);
         auto v = try_copy(p, f.move_bad);
-        if (!v) continue;
+        if (!v || (best && !(t > best_time))) continue;
+        best = p;
+        best_time = t;
         out.value = std::move(*v);
         out.source = f.source;
-        log.warning(name + ": using the copy " + p.filename().string());
+    }
+    if (best) {
+        log.warning(name + ": using the copy " + best->filename().string());
         const WriteResult w = write_map_file(target, out.value);
         if (!w.ok) log.error("cannot restore " + name + ": " + w.error);
         return out;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,12 +59,29 @@ struct WriteResult {
     // The backup could not be made; the new file was written all the same (a stale or
     // missing backup costs nothing until the next damage, a lost save costs the run).
     std::string backup_error;
+    // Something not ours stood where the temporary file goes (a folder, a file we may not
+    // write): it was moved aside, never deleted, and the save went on. Says what and where.
+    std::string moved_temp;
 };
 
 WriteResult safe_write(const SafeWriteDef& def);
 
-// Whole-file read; nothing when the file is missing or unreadable.
-std::optional<std::string> read_file(const std::filesystem::path& p);
+// Held for the whole of every safe write: a stop that cannot wait for the frame loop takes
+// it first, so the process never ends in the middle of a save.
+std::mutex& save_write_lock();
+
+// Outside files above this are refused unread: the largest file the game reads (a sound or
+// a texture page) is about a megabyte.
+inline constexpr std::uintmax_t max_outside_file_bytes = 32u << 20;
+// Text data (levels, tables, manifests, texts, input files) is smaller: the largest is a
+// quarter of a megabyte.
+inline constexpr std::uintmax_t max_data_file_bytes = 4u << 20;
+
+// Whole-file read; nothing when the file is missing, unreadable, not a plain file or larger
+// than `max_bytes` (`why`, when given, then says which).
+std::optional<std::string> read_file(const std::filesystem::path& p,
+                                     std::uintmax_t max_bytes = max_outside_file_bytes,
+                                     std::string* why = nullptr);
 
 // Map files above this size are refused unread (the save map is a few KB).
 inline constexpr std::uintmax_t max_map_file_bytes = 64u << 20;

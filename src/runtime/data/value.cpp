@@ -17,22 +17,45 @@ ValueMap::ValueMap(std::initializer_list<Entry> entries) {
     for (const auto& e : entries) set(e.first, e.second);
 }
 
-bool ValueMap::contains(std::string_view key) const { return find(key) != nullptr; }
+bool ValueMap::contains(std::string_view key) const { return position(key) >= 0; }
+
+std::ptrdiff_t ValueMap::position(std::string_view key) const {
+    if (entries_.size() >= index_from) {
+        const auto it = index_.find(key);
+        return it == index_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    }
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+    return -1;
+}
+
+void ValueMap::reindex() {
+    index_.clear();
+    if (entries_.size() < index_from) return;
+    index_.reserve(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
 
 const Value* ValueMap::find(std::string_view key) const {
-    for (const auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    const std::ptrdiff_t i = position(key);
+    return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
 }
 
 Value* ValueMap::find(std::string_view key) {
-    for (auto& e : entries_)
-        if (e.first == key) return &e.second;
-    return nullptr;
+    const std::ptrdiff_t i = position(key);
+    return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].second;
 }
 
 Value& ValueMap::operator[](std::string_view key) {
-    if (Value* v = find(key)) return *v;
+    if (entries_.size() < index_from) {
+        if (Value* v = find(key)) return *v;
+        entries_.emplace_back(std::string(key), Value());
+        if (entries_.size() == index_from) reindex();
+        return entries_.back().second;
+    }
+    // One hash of the key finds it or files it: a load inserts every key of a file.
+    const auto [it, added] = index_.try_emplace(std::string(key), entries_.size());
+    if (!added) return entries_[it->second].second;
     entries_.emplace_back(std::string(key), Value());
     return entries_.back().second;
 }
@@ -40,13 +63,12 @@ Value& ValueMap::operator[](std::string_view key) {
 void ValueMap::set(std::string_view key, Value v) { (*this)[key] = std::move(v); }
 
 bool ValueMap::erase(std::string_view key) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->first == key) {
-            entries_.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const std::ptrdiff_t i = position(key);
+    if (i < 0) return false;
+    entries_.erase(entries_.begin() + i);
+    // Rare enough (a few save keys at load) that a whole new index is fine.
+    if (entries_.size() + 1 >= index_from) reindex();
+    return true;
 }
 
 bool ValueMap::operator==(const ValueMap& o) const {

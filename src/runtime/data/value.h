@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -16,7 +18,8 @@ namespace rt {
 class Value;
 
 // An insertion-ordered map from text keys to values. Small maps are the rule (save map
-// sections, reply maps), so lookup is a linear scan over a flat vector.
+// sections, reply maps) and are scanned; a map that grows past a few dozen keys gets a hash
+// index beside its entries, so a file of many keys loads in time linear in its size.
 class ValueMap {
 public:
     using Entry = std::pair<std::string, Value>;
@@ -35,6 +38,7 @@ public:
     std::size_t size() const;
     bool empty() const;
 
+    // Iteration may change values, never keys (the index holds them).
     auto begin() const { return entries_.begin(); }
     auto end() const { return entries_.end(); }
     auto begin() { return entries_.begin(); }
@@ -43,7 +47,19 @@ public:
     bool operator==(const ValueMap& o) const;
 
 private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+    };
+    using Index = std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>>;
+    // Below this many entries a scan beats hashing and a map carries no index.
+    static constexpr std::size_t index_from = 32;
+
+    std::ptrdiff_t position(std::string_view key) const;
+    void reindex();
+
     std::vector<Entry> entries_;
+    Index index_;  // key -> position in entries_; empty below index_from
 };
 
 using ValueList = std::vector<Value>;
@@ -124,7 +140,10 @@ private:
 const Value& none_value();
 
 // Here, where Value is complete: clang instantiates the entry type at the first use.
-inline void ValueMap::clear() { entries_.clear(); }
+inline void ValueMap::clear() {
+    entries_.clear();
+    index_.clear();
+}
 inline std::size_t ValueMap::size() const { return entries_.size(); }
 inline bool ValueMap::empty() const { return entries_.empty(); }
 

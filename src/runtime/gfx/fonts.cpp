@@ -80,8 +80,9 @@ std::string utf8_encode(std::u32string_view s) {
 
 std::string Fonts::load_dir(const std::string& dir) {
     const std::string path = dir + "/manifest.json";
-    const std::optional<std::string> text = read_file(path);
-    if (!text) return "cannot read the font manifest " + path;
+    std::string why;
+    const std::optional<std::string> text = read_file(path, max_data_file_bytes, &why);
+    if (!text) return "cannot read the font manifest " + path + " (" + why + ")";
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || j.find("version") == j.end() || j["version"] != 1)
         return "the font manifest " + path + " is not a version 1 manifest";

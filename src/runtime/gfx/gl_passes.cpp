@@ -35,7 +35,8 @@ void GlRenderer::set_pass_label(std::string_view label) {
 void GlRenderer::pass_switch(unsigned fbo, int w, int h) {
     if (!timing_) return;
     const Gl& g = *gl_;
-    std::string name = fbo == 0                             ? "window"
+    std::string name = phase_ == Phase::world && targets_.empty() ? "world"
+                       : fbo == 0                               ? "window"
                        : g.display.alive && fbo == g.display.fbo ? "gui"
                        : !g.surfaces.empty() && fbo == g.surfaces[0].fbo ? "world"
                                                             : "surface";

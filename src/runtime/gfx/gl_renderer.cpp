@@ -95,6 +95,11 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
     }
     r->batching_ = def.batching;
     r->hidden_ = def.hidden;
+    if (const auto* name = glGetString(GL_RENDERER)) {
+        const std::string n(reinterpret_cast<const char*>(name));
+        r->software_ = n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+                       n.find("swrast") != std::string::npos || n.find("Software Rasterizer") != std::string::npos;
+    }
     Gl& g = *r->gl_;
     GlProgram def_prog;
     def_prog.name = "__default";
@@ -286,6 +291,11 @@ void GlRenderer::bind_target() {
         enter_target(s.fbo, s.width, s.height, 0, 0, s.width, s.height, 0);
     } else if (phase_ == Phase::gui) {
         enter_display(gui_w_, gui_h_);
+    } else if (world_straight_) {
+        const double x0 = view_.x, y0 = view_.y, x1 = view_.x + view_.width, y1 = view_.y + view_.height;
+        // The window's rows are bottom first: its projection is upside down.
+        if (direct_) enter_target(0, g.display.width, g.display.height, x0, y1, x1, y0, view_.angle);
+        else enter_target(g.display.fbo, g.display.width, g.display.height, x0, y0, x1, y1, view_.angle);
     } else {
         if (!g.surfaces[0].alive) make_surface(0, std::max(1, g.surfaces[0].width), std::max(1, g.surfaces[0].height));
         const GlSurface& s = g.surfaces[0];
@@ -294,10 +304,34 @@ void GlRenderer::bind_target() {
     }
 }
 
+void GlRenderer::choose_display_target() {
+    const Gl& g = *gl_;
+    // A shown window of the display's size takes the frame itself: no display picture, no copy.
+    direct_ = false;
+    if (shown()) {
+        int ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(window_, &ww, &wh);
+        direct_ = ww == g.display.width && wh == g.display.height;
+    }
+    back_fresh_ = direct_;
+    if (!direct_) make_display();
+}
+
+bool GlRenderer::world_straight_wanted() const {
+    const Gl& g = *gl_;
+    const GlSurface& app = g.surfaces[0];
+    // A read two frames ago may come again (a pause backdrop is drawn every frame).
+    return app.alive && app.width == g.display.width && app.height == g.display.height &&
+           frame_ - world_read_frame_ > 2;
+}
+
 void GlRenderer::begin_world(const View& view) {
     flush();
     if (timing_) pass_label_ = "clear";
     view_ = view;
+    world_straight_ = world_straight_wanted();
+    world_copied_ = false;
+    if (world_straight_) choose_display_target();
     phase_ = Phase::world;
     targets_.clear();
     matrix_ = Matrix();
@@ -329,15 +363,12 @@ void GlRenderer::begin_gui() {
     matrix_ = Matrix();
     clip_off();
     Gl& g = *gl_;
-    // A shown window of the display's size takes the frame itself: no display picture, no copy.
-    direct_ = false;
-    if (shown()) {
-        int ww = 0, wh = 0;
-        SDL_GL_GetDrawableSize(window_, &ww, &wh);
-        direct_ = ww == g.display.width && wh == g.display.height;
+    if (world_straight_) {
+        // The world is on the display already.
+        bind_target();
+        return;
     }
-    back_fresh_ = direct_;
-    if (!direct_) make_display();
+    choose_display_target();
     if (display_unseen_) {
         // Only the GUI's own surface drawing matters this frame; it draws over the old picture.
         bind_target();
@@ -415,6 +446,28 @@ void GlRenderer::present() {
     }
     draw_calls_last_ = draw_calls_;
     draw_calls_ = 0;
+    ++frame_;
+}
+
+void GlRenderer::world_read() {
+    world_read_frame_ = frame_;
+    if (!world_straight_ || world_copied_) return;
+    // The first read after frames drawn straight: the display holds the world (and whatever of
+    // the GUI came before the read); from the next frame on the world has its surface again.
+    Gl& g = *gl_;
+    const GlSurface& app = g.surfaces[0];
+    if (!app.alive) return;
+    GLint draw_fbo = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_fbo);
+    const bool scissor = clipping_;
+    if (scissor) glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, direct_ ? 0 : g.display.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, app.fbo);
+    if (direct_) glBlitFramebuffer(0, 0, app.width, app.height, 0, app.height, app.width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    else glBlitFramebuffer(0, 0, app.width, app.height, 0, 0, app.width, app.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(draw_fbo));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+    world_copied_ = true;
 }
 
 bool GlRenderer::read_display(Image& out) {
@@ -564,6 +617,7 @@ unsigned GlRenderer::bind_texture(int texture) {
         }
     } else if (texture >= texture_surface_base) {
         const int s = texture - texture_surface_base;
+        if (s == 0) world_read();
         if (s >= 0 && s < static_cast<int>(g.surfaces.size()) && g.surfaces[static_cast<std::size_t>(s)].alive)
             id = g.surfaces[static_cast<std::size_t>(s)].tex;
     } else if (texture >= 0 && texture < sprites_.page_count() && sprites_.page(texture).alive) {

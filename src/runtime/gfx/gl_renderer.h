@@ -2,7 +2,9 @@
 // SDL_VIDEODRIVER=offscreen (EGL on Mesa llvmpipe), where the same commands give the same
 // pixels every run. Every picture is drawn into a framebuffer object: the application surface
 // (the world), the display (application surface plus GUI) and the game's surfaces; the display
-// is copied to the window at present().
+// is copied to the window at present(). A world surface of the display's size that nothing has
+// read lately is skipped: the world is drawn straight into the display (or the window's back
+// buffer), and a read of it copies the picture there into the surface.
 //
 // Sprites and text are batched: quads collect in one vertex array and go to the GPU when the
 // texture, shader, blend state or target changes.
@@ -52,6 +54,7 @@ public:
 
     void set_display_size(int width, int height) override;
     void set_application_surface_size(int width, int height) override;
+    bool software_rasteriser() const override { return software_; }
     void set_gui_size(double width, double height) override;
     double gui_width() const override { return gui_w_; }
     double gui_height() const override { return gui_h_; }
@@ -175,9 +178,16 @@ private:
     bool smoothing_ = false;
     bool direct_ = false;      // this frame's GUI phase draws straight into the window
     bool back_fresh_ = false;  // the window's back buffer holds the frame not yet shown
+    bool software_ = false;    // the driver rasterises on the CPU
+    // The world skips its surface this frame; the surface holds this frame's world (copied).
+    bool world_straight_ = false, world_copied_ = false;
+    long frame_ = 0, world_read_frame_ = -100;  // frames presented; the last that read the world
+    bool world_straight_wanted() const;
+    void world_read();  // something samples the world surface now
     bool shown() const { return window_ && !hidden_; }
     void make_display();
     void enter_display(double w, double h);
+    void choose_display_target();  // the window itself or the display picture, for this frame
     bool clipping_ = false;
     unsigned clip_fbo_ = 0;  // the target the clip was set for
     void clip_off();

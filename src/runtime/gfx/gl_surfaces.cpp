@@ -99,6 +99,7 @@ int GlRenderer::surface_height(int surface) const {
 bool GlRenderer::surface_set_target(int surface) {
     if (!surface_exists(surface)) return false;
     flush();
+    if (surface == 0) world_read();  // what is drawn into it goes over this frame's world
     targets_.push_back(surface);
     bind_target();
     return true;
@@ -127,6 +128,7 @@ void GlRenderer::draw_surface(const SurfaceDraw& d) {
 bool GlRenderer::surface_read(int surface, Image& out) {
     if (!surface_exists(surface)) return false;
     flush();
+    if (surface == 0) world_read();
     const GlSurface& s = gl_->surfaces[static_cast<std::size_t>(surface)];
     out = Image(s.width, s.height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);

@@ -25,11 +25,12 @@ Sprites& Graphics::sprites() { return renderer_->sprites(); }
 Fonts& Graphics::fonts() { return renderer_->fonts(); }
 int Graphics::sprite(std::string_view name) { return sprites().find(name); }
 
-void Graphics::load_bundle(Game& game, const std::string& bundle_dir) {
-    std::string err = sprites().load_manifest(bundle_dir + "/sprites");
+std::string Graphics::load_bundle(Game& game, const std::string& bundle_dir) {
+    const std::string sprites_err = sprites().load_manifest(bundle_dir + "/sprites");
+    if (!sprites_err.empty()) game.log().error(sprites_err);
+    const std::string err = fonts().load_dir(bundle_dir + "/fonts");
     if (!err.empty()) game.log().warning(err);
-    err = fonts().load_dir(bundle_dir + "/fonts");
-    if (!err.empty()) game.log().warning(err);
+    return sprites_err;
 }
 
 void Graphics::gui_to_room(double gx, double gy, double& rx, double& ry) const {

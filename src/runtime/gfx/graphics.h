@@ -34,7 +34,9 @@ public:
     // The sprite named `name` (a placeholder when the manifest lacks it).
     int sprite(std::string_view name);
     // Reads build/bundle/sprites and build/bundle/fonts; problems go to the log.
-    void load_bundle(Game& game, const std::string& bundle_dir);
+    // What makes the sprite manifest unusable as a whole (empty when it loaded; a bad entry
+    // costs that sprite only and is logged).
+    std::string load_bundle(Game& game, const std::string& bundle_dir);
 
     // Camera 0: set its position and size every frame. The GUI layer's size is the renderer's
     // (the game sizes it to the view).

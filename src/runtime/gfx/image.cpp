@@ -5,6 +5,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,10 @@ void Image::blit(const Image& src, int sx, int sy, int w, int h, int dx, int dy)
 
 std::string load_png(const std::string& path, Image& out) {
     int w = 0, h = 0, n = 0;
+    // A small file may claim a huge picture: the size is checked before the pixels are made.
+    if (stbi_info(path.c_str(), &w, &h, &n) && (w > 16384 || h > 16384))
+        return "cannot read image " + path + ": " + std::to_string(w) + " x " + std::to_string(h) +
+               " pixels, more than 16384 a side";
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) return std::string("cannot read image ") + path + ": " + stbi_failure_reason();
     out.width = w;
@@ -108,8 +113,20 @@ std::string read_png_bands(const std::string& path, int band_rows, const std::fu
 
 std::string save_png(const std::string& path, const Image& image) {
     if (image.empty()) return "cannot write an empty image to " + path;
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4))
-        return "cannot write image " + path;
+    // Encoded in memory and written here, where a short write (a full disk) is seen: the
+    // library's own file writer does not check.
+    std::string png;
+    const auto append = [](void* out, void* data, int size) {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, image.width, image.height, 4, image.pixels.data(), image.width * 4))
+        return "cannot encode image " + path;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return "cannot write image " + path + ": " + std::strerror(errno);
+    const bool written = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    const int err = errno;
+    if (std::fclose(f) != 0 || !written)
+        return "cannot write image " + path + ": " + std::strerror(written ? errno : err);
     return {};
 }
 

@@ -150,6 +150,9 @@ public:
     // The size of the screen the window is on; false when there is no screen (headless).
     virtual bool screen_size(int& width, int& height) const { return false; }
     virtual void set_application_surface_size(int width, int height) = 0;
+    // The driver draws on the CPU (llvmpipe, softpipe, swrast): every pixel of fill costs the
+    // game's own cores.
+    virtual bool software_rasteriser() const { return false; }
     virtual void set_gui_size(double width, double height) = 0;  // the GUI layer's own units
     virtual double gui_width() const = 0;
     virtual double gui_height() const = 0;

@@ -48,8 +48,9 @@ void Sprites::log_error(const std::string& msg) const {
 std::string Sprites::load_manifest(const std::string& dir) {
     dir_ = dir;
     const std::string path = dir + "/manifest.json";
-    const std::optional<std::string> text = read_file(path);
-    if (!text) return "cannot read the sprite manifest " + path;
+    std::string why;
+    const std::optional<std::string> text = read_file(path, max_data_file_bytes, &why);
+    if (!text) return "cannot read the sprite manifest " + path + " (" + why + ")";
     nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) return "the sprite manifest " + path + " is not valid JSON";
     if (const auto v = j.find("version"); v == j.end() || *v != 1)

@@ -36,8 +36,20 @@ std::string Input::record_to(const std::string& path) {
     if (record_) std::fclose(record_);
     record_ = std::fopen(path.c_str(), "w");
     if (!record_) return "cannot write the input record " + path;
+    record_path_ = path;
+    record_error_.clear();
     std::fputs("# input recorded from a live session\n", record_);
     return {};
+}
+
+std::string Input::close_record() {
+    if (record_) {
+        const bool failed = std::ferror(record_) != 0;
+        if ((std::fclose(record_) != 0 || failed) && record_error_.empty())
+            record_error_ = "cannot write the input record " + record_path_ + " (disk full?)";
+        record_ = nullptr;
+    }
+    return record_error_;
 }
 
 const TouchDevice& Input::device(int i) const {
@@ -94,6 +106,7 @@ void Input::mouse_clear() {
 }
 
 void Input::set_key(int key, bool down) {
+    if (def_.escape_is_back && key == vk::escape) key = vk::backspace;
     if (key <= 0 || key >= vk::key_count) return;
     const auto k = static_cast<std::size_t>(key);
     if (down && !down_[k]) pressed_[k] = 1;  // key repeat is not a new press
@@ -104,7 +117,8 @@ void Input::set_key(int key, bool down) {
 void Input::apply(Game& game, const InputEvent& ev) {
     InputEvent e = ev;
     e.frame = game.current_frame();
-    if (record_) std::fprintf(record_, "%s\n", format_input_event(e).c_str());
+    const bool key = e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::keyup;
+    if (record_ && (record_keys_ || !key)) std::fprintf(record_, "%s\n", format_input_event(e).c_str());
     switch (e.kind) {
         case InputEvent::Kind::down:
         case InputEvent::Kind::move:
@@ -129,6 +143,10 @@ void Input::apply(Game& game, const InputEvent& ev) {
             resized_ = true;
             resize_w_ = e.x;
             resize_h_ = e.y;
+            break;
+        case InputEvent::Kind::focus:
+            if (focused_ && e.device == 0) focus_lost_ = true;
+            focused_ = e.device != 0;
             break;
     }
 }
@@ -162,11 +180,30 @@ void Input::poll_sdl(Game& game) {
         switch (ev.type) {
             case SDL_QUIT: game.quit(); break;
             case SDL_WINDOWEVENT:
-                if (ev.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) break;
-                e.kind = InputEvent::Kind::resize;
-                e.x = ev.window.data1;
-                e.y = ev.window.data2;
-                apply(game, e);
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        e.kind = InputEvent::Kind::resize;
+                        e.x = ev.window.data1;
+                        e.y = ev.window.data2;
+                        apply(game, e);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN: {
+                        const bool back = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                          ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                          ev.window.event == SDL_WINDOWEVENT_SHOWN;
+                        if (back == focused_) break;  // the same news twice is not worth a line
+                        e.kind = InputEvent::Kind::focus;
+                        e.device = back ? 1 : 0;
+                        apply(game, e);
+                        break;
+                    }
+                    default: break;
+                }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
@@ -175,6 +212,7 @@ void Input::poll_sdl(Game& game) {
                 e.key = vk::from_sdl(ev.key.keysym.sym);
                 if (e.key != vk::nokey) apply(game, e);
                 break;
+            case SDL_TEXTINPUT: text_ += ev.text.text; break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
@@ -219,7 +257,9 @@ void Input::frame_start(Game& game) {
     pressed_.fill(0);
     released_.fill(0);
     wheel_ = 0;
+    text_.clear();
     resized_ = false;
+    focus_lost_ = false;
     const std::uint64_t frame = game.current_frame();
     while (next_ < script_.events.size() && script_.events[next_].frame < frame) ++next_;  // late: skipped
     while (next_ < script_.events.size() && script_.events[next_].frame == frame) apply(game, script_.events[next_++]);
@@ -233,6 +273,8 @@ void Input::frame_start(Game& game) {
         // A record with holes would replay as a different session: stop it and say so.
         game.log().error("input record: write failed (disk full?); recording stopped at frame " +
                          std::to_string(frame));
+        record_error_ = "cannot write the input record " + record_path_ + " (disk full?); it stops at frame " +
+                        std::to_string(frame);
         std::fclose(record_);
         record_ = nullptr;
     }

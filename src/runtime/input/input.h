@@ -26,7 +26,8 @@ struct TouchDevice {
 };
 
 struct InputDef {
-    bool poll_sdl = true;  // read SDL's events (off in headless runs and tests)
+    bool poll_sdl = true;       // read SDL's events (off in headless runs and tests)
+    bool escape_is_back = false;  // Escape arrives as the back key (the desktop's back button)
 };
 
 class Input : public System {
@@ -41,6 +42,8 @@ public:
     void set_script(InputScript script);
     // Writes every event applied from now on to `path`.
     std::string record_to(const std::string& path);
+    // Ends the record; what failed while it was written (empty when all of it is on disk).
+    std::string close_record();
 
     const TouchDevice& device(int i) const;
     bool key_down(int key) const;
@@ -53,10 +56,19 @@ public:
     void key_clear_press(int key);
     bool any_key_down() const;
     int wheel() const { return wheel_; }  // + up, - down, this frame
+    // Text typed this frame (SDL's text input: the desktop keyboard's layout, the phones'
+    // on-screen keyboard), UTF-8.
+    const std::string& typed_text() const { return text_; }
+    // While set, key events are not written to the record: a secret is being typed.
+    void set_record_keys(bool on) { record_keys_ = on; }
     // The window's new size when it was resized this frame (the last size if several).
     bool resized(double& width, double& height) const;
     // Forgets the mouse button (device 0) for this frame.
     void mouse_clear();
+    // The window was minimised, hidden or lost the keyboard focus this frame; and whether it
+    // has the player's attention now (it starts with it).
+    bool focus_lost() const { return focus_lost_; }
+    bool focused() const { return focused_; }
 
     // Applies one event now (tests; the SDL poll and the script go through here too).
     void apply(Game& game, const InputEvent& e);
@@ -75,11 +87,15 @@ private:
     std::array<std::int64_t, touch_devices> finger_{-1, -1, -1, -1};
     std::array<std::uint8_t, vk::key_count> down_{}, pressed_{}, released_{};
     int wheel_ = 0;
+    std::string text_;
+    bool record_keys_ = true;
     bool resized_ = false;
+    bool focus_lost_ = false, focused_ = true;
     double resize_w_ = 0, resize_h_ = 0;
     InputScript script_;
     std::size_t next_ = 0;
     std::FILE* record_ = nullptr;
+    std::string record_path_, record_error_;
     std::uint64_t frame_ = 0;
 };
 

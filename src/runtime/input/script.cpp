@@ -4,6 +4,7 @@
 #include "runtime/input/keys.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -24,8 +25,11 @@ std::string parse_input_script(const std::string& text, InputScript& out) {
         if (!(ls >> frame_s)) continue;  // blank
         auto bad = [&](const std::string& why) { return "line " + std::to_string(n) + ": " + why; };
         char* end = nullptr;
+        errno = 0;
         const unsigned long long frame = std::strtoull(frame_s.c_str(), &end, 10);
-        if (*end || frame == 0 || frame_s[0] == '-') return bad("the frame must be a number from 1");
+        // strtoull saturates a number too long for it: that is refused, not read as its limit.
+        if (*end || frame == 0 || frame_s[0] == '-' || errno == ERANGE || frame > max_input_frame)
+            return bad("the frame must be a number from 1 to " + std::to_string(max_input_frame));
         if (!(ls >> kind)) return bad("an event kind is missing");
         InputEvent e;
         e.frame = frame;
@@ -46,6 +50,11 @@ std::string parse_input_script(const std::string& text, InputScript& out) {
             e.kind = InputEvent::Kind::resize;
             if (!(ls >> e.x >> e.y) || !(e.x >= 1 && e.x <= 16384 && e.y >= 1 && e.y <= 16384))
                 return bad("expected the window's WIDTH HEIGHT, 1 to 16384");
+        } else if (kind == "focus") {
+            e.kind = InputEvent::Kind::focus;
+            std::string extra;
+            if (!(ls >> e.device) || (e.device != 0 && e.device != 1) || (ls >> extra))
+                return bad("expected focus 0 (lost) or 1 (back)");
         } else if (kind == "wheel") {
             e.kind = InputEvent::Kind::wheel;
             if (!(ls >> e.device)) return bad("expected the wheel steps");
@@ -60,8 +69,9 @@ std::string parse_input_script(const std::string& text, InputScript& out) {
 }
 
 std::string read_input_script(const std::string& path, InputScript& out) {
-    const std::optional<std::string> text = read_file(path);
-    if (!text) return "cannot read the input file " + path;
+    std::string why;
+    const std::optional<std::string> text = read_file(path, max_data_file_bytes, &why);
+    if (!text) return "cannot read the input file " + path + " (" + why + ")";
     const std::string err = parse_input_script(*text, out);
     return err.empty() ? err : path + ": " + err;
 }
@@ -83,6 +93,8 @@ std::string format_input_event(const InputEvent& e) {
             return std::to_string(e.frame) + (e.kind == InputEvent::Kind::key ? " key " : " keyup ") + vk::name_of(e.key);
         case InputEvent::Kind::wheel:
             return std::to_string(e.frame) + " wheel " + std::to_string(e.device);
+        case InputEvent::Kind::focus:
+            return std::to_string(e.frame) + " focus " + std::to_string(e.device);
         case InputEvent::Kind::resize:
             std::snprintf(buf, sizeof buf, "%llu resize %.0f %.0f", static_cast<unsigned long long>(e.frame), e.x, e.y);
             return buf;

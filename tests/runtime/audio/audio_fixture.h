@@ -133,14 +133,27 @@ struct AudioGame {
     static rt::AudioDef default_def() {
         rt::AudioDef d;
         d.bundle_dir = shared_bundle().string();
+        d.mix_on_request = true;
         return d;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) game.step_frame();
     }
-    // Lets real time pass (the mixer runs on its own), then runs one frame.
+    // Lets `seconds` of sound be played, then runs one frame. A device that mixes on request
+    // mixes exactly that much, a frame's worth at a time with the streams fed in between, so
+    // no test depends on how fast the machine is; any other device plays in real time.
     void wait(double seconds) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        if (audio->mixes_on_request()) {
+            auto left = static_cast<std::int64_t>(std::llround(seconds * rt::Audio::mix_rate));
+            while (left > 0) {
+                const int n = static_cast<int>(std::min<std::int64_t>(left, rt::Audio::mix_rate / 30));
+                audio->mix(n);
+                audio->frame_start(game);
+                left -= n;
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        }
         game.step_frame();
     }
     int log_count(const std::string& part) const {

@@ -1,6 +1,7 @@
-// The sound layer over OpenAL Soft's null device: the mixer runs in real time and plays to
-// nowhere, so what is checked here is what the layer reports (voices, positions, gains).
-// What is actually heard is checked in capture_test.cpp.
+// The sound layer over OpenAL Soft's loopback device, which mixes only as much as a test asks
+// (AudioGame::wait) and plays to nowhere: what is checked here is what the layer reports
+// (voices, positions, gains) after a known amount of sound. What is actually heard is checked
+// in capture_test.cpp.
 #include "audio_fixture.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,8 @@ TEST(AudioVoices, AOneShotEndsAndALoopGoesOn) {
     EXPECT_TRUE(g.audio->is_playing(g.audio->find("blip")));
     EXPECT_EQ(g.audio->sound_of(shot), g.audio->find("blip"));
     g.wait(0.4);  // five times the sound's length
+    ASSERT_TRUE(g.audio->mixes_on_request());
+    EXPECT_EQ(g.audio->frames_mixed(), 17640);  // 0.4 s at 44100 a second
     EXPECT_FALSE(g.audio->is_playing(shot));
     EXPECT_TRUE(g.audio->is_playing(loop));
     EXPECT_EQ(g.audio->voices_playing(), 1);
@@ -97,8 +100,8 @@ TEST(AudioVoices, PitchSpeedsUpTheTrackAndPositionCanBeSetOrRunPastTheEnd) {
     EXPECT_EQ(g.audio->pitch(fast), 2);
     g.wait(0.3);
     const double ps = g.audio->position(slow), pf = g.audio->position(fast);
-    EXPECT_GT(ps, 0.1);
-    EXPECT_GT(pf, 1.6 * ps);
+    EXPECT_NEAR(ps, 0.3, 0.01);
+    EXPECT_NEAR(pf, 0.6, 0.02);
 
     g.audio->set_pitch(fast, -3);  // no backwards play: stands still
     EXPECT_EQ(g.audio->pitch(fast), 0);
@@ -223,7 +226,7 @@ TEST(AudioPause, AllOrAllButOneAndSingleVoices) {
     EXPECT_FALSE(g.audio->is_paused(music));
     EXPECT_TRUE(g.audio->is_paused(fx));
     g.wait(0.15);
-    EXPECT_GT(g.audio->position(music), held);
+    EXPECT_NEAR(g.audio->position(music), held + 0.15, 0.01);
 
     g.audio->resume_all();
     EXPECT_FALSE(g.audio->is_paused(fx));
@@ -252,8 +255,7 @@ TEST(AudioStreams, PositionLengthSeekAndSeveralAtOnce) {
     const VoiceId c = g.audio->play("music", looping());
     g.wait(0.25);
     for (VoiceId v : {a, b, c}) EXPECT_TRUE(g.audio->is_playing(v));
-    EXPECT_GT(g.audio->position(a), 0.1);
-    EXPECT_LT(g.audio->position(a), 1.0);
+    EXPECT_NEAR(g.audio->position(a), 0.25, 0.01);
 
     g.audio->set_position(a, 1.7);
     EXPECT_GE(g.audio->position(a), 1.7);
@@ -286,7 +288,7 @@ TEST(AudioStreams, APausedStreamSeeksWithoutStarting) {
     EXPECT_NEAR(g.audio->position(v), 1.0, 1e-3);
     g.audio->resume(v);
     g.wait(0.2);
-    EXPECT_GT(g.audio->position(v), 1.05);
+    EXPECT_NEAR(g.audio->position(v), 1.2, 0.01);
 }
 
 TEST(AudioStreams, LongAssetsStreamFromTheirFile) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 rt::Value sample() {
@@ -58,6 +60,48 @@ TEST(Json, WritingBrokenUtf8DoesNotThrow) {
     std::string out;
     EXPECT_NO_THROW(out = rt::json_write(v));
     EXPECT_TRUE(rt::json_read(out));
+}
+
+}  // namespace
+
+namespace {
+
+// Large maps keep their keys' order and find every key whatever their size; reading one
+// once took time growing with the square of its keys (200,000: minutes).
+TEST(ValueMap, ManyKeysKeepTheirOrderAndAreFoundAtAnySize) {
+    for (const int n : {3, 31, 32, 33, 200000}) {
+        SCOPED_TRACE(n);
+        std::string text = "{";
+        for (int i = 0; i < n; ++i) text += "\"k" + std::to_string(n - i) + "\":" + std::to_string(i) + ",";
+        text += "\"k1\":-7}";  // a repeated key keeps its place and takes the last value
+        rt::JsonResult r = rt::json_read(text);
+        ASSERT_TRUE(r) << r.error;
+        rt::ValueMap& m = r.value->as_map();
+        ASSERT_EQ(m.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(m.begin()->first, "k" + std::to_string(n));
+        EXPECT_EQ(m.find("k1")->num(), -7);
+        EXPECT_EQ(m.find("k" + std::to_string(n / 2 + 1))->num(), n - n / 2 - 1);
+        EXPECT_EQ(m.find("k0"), nullptr);
+        // Erasing keeps the rest in order and findable; new keys go last.
+        ASSERT_TRUE(m.erase("k" + std::to_string(n)));
+        EXPECT_FALSE(m.erase("k" + std::to_string(n)));
+        EXPECT_EQ(m.find("k" + std::to_string(n)), nullptr);
+        m["new"] = 5;
+        EXPECT_EQ(m.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(std::prev(m.end())->first, "new");
+        EXPECT_EQ(m.find("k1")->num(), -7);
+        if (n > 1) {
+            EXPECT_EQ(m.begin()->first, "k" + std::to_string(n - 1));
+        }
+        // A copy is a map of its own with the same keys, and writes back to the same text.
+        rt::ValueMap copy = m;
+        copy.set("k1", 1);
+        EXPECT_EQ(m.find("k1")->num(), -7);
+        EXPECT_EQ(copy.find("new")->num(), 5);
+        const rt::JsonResult again = rt::json_read(rt::json_write(rt::Value(m)));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(*again.value, rt::Value(m));
+    }
 }
 
 }  // namespace

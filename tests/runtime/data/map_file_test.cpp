@@ -34,6 +34,19 @@ TEST(MapFile, RoundTripKeepsEveryValueAndOrder) {
     EXPECT_EQ(rt::map_file_encode(v), bytes);                // equal maps, equal files
 }
 
+// A save of 200,000 keys once took minutes to read: every key was searched for among the
+// ones before it.
+TEST(MapFile, ASaveOfManyKeysRoundTripsInOrder) {
+    rt::ValueMap m;
+    for (int i = 0; i < 200000; ++i) m.set("key_" + std::to_string(i), i);
+    const rt::Value v(std::move(m));
+    rt::MapFileDecode d = rt::map_file_decode(rt::map_file_encode(v));
+    ASSERT_TRUE(d) << d.error;
+    EXPECT_EQ(*d.value, v);
+    EXPECT_EQ(d.value->map_ptr()->begin()->first, "key_0");
+    EXPECT_EQ(d.value->get("key_199999").num(), 199999);
+}
+
 TEST(MapFile, IsNotCasuallyReadable) {
     const std::string bytes = rt::map_file_encode(save_like());
     for (const char* word : {"money", "local", "body", "rooms", "rm_main_menu", "menu_levels_stars"})

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <unistd.h>
 
@@ -289,6 +290,37 @@ TEST(SaveSafety, OnlyTheBackupOrACompleteTemporaryFileLeft) {
     }
 }
 
+// A crash after the temporary file was whole but before it was renamed, then damage to the
+// save itself: the newest copy that reads whole is taken, whichever of the two it is.
+TEST(SaveSafety, TheNewestWholeCopyIsTakenWhenTheSaveIsDamaged) {
+    for (const bool temp_is_newer : {true, false}) {
+        SCOPED_TRACE(temp_is_newer ? "the temporary file is newer" : "the backup is newer");
+        TempDir dir;
+        const fs::path target = dir / "game.data", bak = dir / "game.data.bak", tmp = dir / "game.data.tmp";
+        ASSERT_TRUE(rt::write_map_file(target, progress(1)).ok);
+        ASSERT_TRUE(rt::write_map_file(target, progress(2)).ok);
+        const auto saved_at = fs::last_write_time(target);
+        ASSERT_TRUE(rt::write_map_file(target, progress(3), crash_at(static_cast<int>(rt::WriteStep::rename_temp))).crashed);
+        // The backup keeps the time of the save it copies.
+        EXPECT_EQ(fs::last_write_time(bak), saved_at);
+        write_bytes(target, "damaged");
+        // File times are coarse: the two copies are put an hour apart by hand.
+        const auto now = fs::file_time_type::clock::now();
+        fs::last_write_time(temp_is_newer ? bak : tmp, now - std::chrono::hours(1));
+        fs::last_write_time(temp_is_newer ? tmp : bak, now);
+
+        rt::Log log;
+        LogLines lines;
+        lines.attach(log);
+        rt::MapLoad load = rt::read_map_file(target, log);
+        EXPECT_EQ(load.value, temp_is_newer ? progress(3) : progress(2));
+        EXPECT_EQ(load.source, temp_is_newer ? rt::MapSource::temp : rt::MapSource::backup);
+        EXPECT_TRUE(lines.contains(temp_is_newer ? "using the copy game.data.tmp" : "using the copy game.data.bak"));
+        EXPECT_EQ(*rt::map_file_decode(read_bytes(target)).value, load.value);
+        EXPECT_EQ(read_bytes(dir / "game.data.corrupt-1"), "damaged");
+    }
+}
+
 TEST(SaveSafety, AWriteThatCannotHappenSaysWhy) {
     TempDir dir;
     rt::WriteResult w = rt::write_map_file(dir / "no_such_folder" / "game.data", progress(1));
@@ -316,6 +348,21 @@ TEST(SaveSafety, ABlockedBackupStillSavesAndSaysSoOnce) {
         EXPECT_TRUE(fs::is_directory(bak / "inside"));  // left as found
         EXPECT_FALSE(fs::exists(dir / (std::string(name) + ".bak.tmp")));
     }
+}
+
+// A folder where the temporary file goes once blocked every save, with only a log line.
+TEST(SaveSafety, AFolderInTheTemporaryFilesPlaceIsMovedAsideAndTheSaveGoesOn) {
+    TempDir dir;
+    rt::Log log;
+    LogLines lines;
+    lines.attach(log);
+    rt::Files files({dir.path(), dir.path()}, log);
+    fs::create_directories(dir / "game.data.tmp" / "inside");
+    for (int n = 1; n <= 3; ++n) EXPECT_TRUE(files.save_map("game.data", progress(n)));
+    EXPECT_EQ(*rt::map_file_decode(read_bytes(dir / "game.data")).value, progress(3));
+    EXPECT_TRUE(fs::is_directory(dir / "game.data.tmp.corrupt-1" / "inside"));  // kept, never deleted
+    EXPECT_FALSE(fs::exists(dir / "game.data.tmp"));
+    EXPECT_EQ(lines.count("game.data.tmp was not a file; kept as game.data.tmp.corrupt-1"), 1);
 }
 
 // A huge file, or one whose header gives another length, is refused before it is read.

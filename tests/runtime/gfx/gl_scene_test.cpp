@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -382,11 +384,14 @@ TEST(GlScene, CostViewChargesEachTargetAndClass) {
     };
     std::string names;
     for (const rt::PassCost& c : costs) names += c.name + "; ";
-    for (const char* name : {"world 160x120: drawer", "surface 64x32: drawer", "gui 160x120: compose",
-                             "gui 160x120: drawer"}) {
+    // The world has the display's size and nothing reads it: no compose pass.
+    for (const char* name : {"world 160x120: drawer", "surface 64x32: drawer", "gui 160x120: drawer"}) {
         const rt::PassCost* c = find(name);
         ASSERT_NE(c, nullptr) << name << " not in " << names;
-        EXPECT_GE(c->cpu_ms, 0) << name;
+        // Each stretch was timed (its draw took some of the clock) and charged no more
+        // processor time than a whole frame of the process could give it.
+        EXPECT_GT(c->wall_ms, 0) << name;
+        EXPECT_TRUE(std::isfinite(c->cpu_ms) && c->cpu_ms >= 0) << name << ": " << c->cpu_ms;
         EXPECT_GE(c->draw_calls, 1) << name;
     }
     EXPECT_EQ(find("surface 64x32: drawer")->draw_calls, 1);
@@ -584,3 +589,69 @@ TEST(GlScene, ACopyOfAnUploadedRunTimeSpriteDrawsItsPixels) {
     EXPECT_EQ(rgb(img, 15, 15), 0xFFFFFFu);  // the original is gone
     EXPECT_TRUE(sprites.page(sprites.get(copy)->frames[0].page).image.empty());
 }
+
+namespace {
+
+// A world surface of the display's size that nothing reads is skipped: the world is drawn
+// straight into the display (or the shown window) with the same pixels, and the first read of
+// the world picture finds this frame's world there; from then on the surface is used again.
+TEST(GlScene, AWorldOfTheDisplaysSizeIsDrawnStraightAndReadAsDrawn) {
+    const auto dir = gfxtest::write_bundle("straight");
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        std::vector<rt::Image> shots;
+        for (bool read_every_frame : {false, true}) {
+            Scene s(96, 64, hidden);
+            ASSERT_TRUE(s.gl);
+            ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
+            int frame = 0;
+            s.d->world = [&](rt::Graphics& g) {
+                rt::Renderer& rr = g.renderer();
+                rr.clear(0xFFFFFF, 1);
+                rr.draw_rectangle(0, 0, 20, 10, 0x0000FF, 1, false);  // red, top left
+                rr.draw_sprite({.sprite = g.sprite("spr_two"), .frame = 1, .x = 40, .y = 30, .angle = 30});
+                rr.set_clip(true, 60, 0, 70, 64);
+                rr.draw_rectangle(50, 40, 96, 50, 0x00FF00, 1, false);  // green, kept to x 60..70
+            };
+            s.d->gui = [&](rt::Graphics& g) {
+                rt::Renderer& rr = g.renderer();
+                // The world picture at half size in the bottom right, as a backdrop reads it.
+                if (read_every_frame || frame == 4)
+                    rr.draw_surface({.surface = rr.application_surface(), .x = 48, .y = 32, .xscale = 0.5,
+                                     .yscale = 0.5, .alpha = read_every_frame ? 0.0 : 1.0});
+                rr.draw_rectangle(0, 60, 8, 64, 0xFF0000, 1, false);  // blue, bottom left
+            };
+            s.gfx->set_pass_timing(s.game, true, false);
+            bool composed = false;
+            for (frame = 1; frame <= 4; ++frame) {
+                if (frame == 3) s.gfx->screenshots.push_back({3, (dir / "straight3.png").string()});
+                if (frame == 4) s.gfx->screenshots.push_back({4, (dir / "straight4.png").string()});
+                s.game.step_frame();
+                if (frame == 3)
+                    for (const rt::PassCost& c : s.gl->pass_costs()) composed = composed || c.name.find("compose") != std::string::npos;
+            }
+            ASSERT_EQ(s.gfx->screenshot_errors(), 0);
+            // Read every frame, the world keeps its surface and is composed; unread, it is not.
+            EXPECT_EQ(composed, read_every_frame);
+            rt::Image img;
+            ASSERT_EQ(rt::load_png((dir / "straight3.png").string(), img), "");
+            EXPECT_EQ(rgb(img, 2, 2), 0xFF0000u);
+            EXPECT_EQ(rgb(img, 65, 45), 0x00FF00u);
+            EXPECT_EQ(rgb(img, 55, 45), 0xFFFFFFu);  // the clip kept the green in
+            EXPECT_EQ(rgb(img, 2, 62), 0x0000FFu);
+            shots.push_back(img);
+            if (read_every_frame) continue;
+            // The first read after straight frames: the copy is this frame's world, right way up.
+            rt::Image read;
+            ASSERT_EQ(rt::load_png((dir / "straight4.png").string(), read), "");
+            EXPECT_EQ(rgb(read, 49, 33), 0xFF0000u);   // the red corner, at half size
+            EXPECT_EQ(rgb(read, 50, 40), 0xFFFFFFu);
+            EXPECT_EQ(rgb(read, 81, 54), 0x00FF00u);   // the green band, at half size
+            EXPECT_EQ(rgb(read, 2, 62), 0x0000FFu);
+        }
+        ASSERT_EQ(shots.size(), 2u);
+        EXPECT_TRUE(shots[0].pixels == shots[1].pixels);
+    }
+}
+
+}  // namespace

@@ -23,7 +23,7 @@ TEST(Screenshot, HeadlessRunsGiveTheSamePicture) {
     EXPECT_GT(lit, 50);
     // A picture that cannot be written is an error with one line, not a crash.
     auto bad = e2e::run_game("--headless --frames 2 --save " + (dir / "s3").string() + " --screenshot 1:" + (dir / "no/such/dir/x.png").string(), dir);
-    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("game: cannot write the screenshot"), std::string::npos) << bad.err;
 }
 

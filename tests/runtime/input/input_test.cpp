@@ -20,9 +20,9 @@ struct World {
     testing_support::TestGame game;
     rt::Input* input = nullptr;
     rt::Graphics* gfx = nullptr;
-    World() {
+    explicit World(rt::InputDef def = rt::InputDef{false}) {
         gfx = &rt::attach_graphics(game, std::make_unique<rt::RecordingRenderer>());
-        input = &game.attach(std::make_unique<rt::Input>(rt::InputDef{false}));
+        input = &game.attach(std::make_unique<rt::Input>(def));
         game.classes().add<key_listener>();
         rt::RoomDef room;
         room.number = 0;
@@ -66,18 +66,25 @@ TEST(InputScript, ParsesEveryEventAndNamesBadLines) {
         {"5 jump", "unknown event"},
         {"5 down 0 nan 1", "line 1"},
         {"5 resize 0 600", "WIDTH HEIGHT"},
+        {"5 focus 2", "focus 0"},
+        {"5 focus", "focus 0"},
+        // Too long for any frame counter: once read as the counter's limit.
+        {"\n99999999999999999999 key A", "line 2: the frame must be a number from 1 to 9223372036854775807"},
+        {"9223372036854775808 key A", "line 1: the frame must be"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.text);
         const std::string err = rt::parse_input_script(b.text, s);
         EXPECT_NE(err.find(b.error), std::string::npos) << err;
     }
+    ASSERT_EQ(rt::parse_input_script("9223372036854775807 key A", s), "");
+    EXPECT_EQ(s.events[0].frame, rt::max_input_frame);
 }
 
 TEST(InputScript, FormattedEventsReadBackTheSame) {
     rt::InputScript s;
     ASSERT_EQ(rt::parse_input_script("1 down 0 0.1 333.3333\n2 key Space\n3 keyup Right Shift\n5 wheel 1\n"
-                                     "7 key Keypad /\n8 key F11\n9 up 3 -1 1e3\n10 resize 1600 600\n",
+                                     "7 key Keypad /\n8 key F11\n9 up 3 -1 1e3\n10 resize 1600 600\n11 focus 0\n12 focus 1\n",
                                      s),
               "");
     std::string text;
@@ -89,6 +96,7 @@ TEST(InputScript, FormattedEventsReadBackTheSame) {
         EXPECT_EQ(back.events[i].frame, s.events[i].frame);
         EXPECT_EQ(back.events[i].kind, s.events[i].kind);
         EXPECT_EQ(back.events[i].key, s.events[i].key);
+        EXPECT_EQ(back.events[i].device, s.events[i].device);
         EXPECT_EQ(back.events[i].x, s.events[i].x);  // exactly
         EXPECT_EQ(back.events[i].y, s.events[i].y);
     }
@@ -136,6 +144,33 @@ TEST(Input, KeysDispatchEventsAndCanBeCleared) {
     w.game.step_frame();
     EXPECT_FALSE(w.input->key_released(rt::vk::backspace));  // cleared: no release either
     EXPECT_TRUE(w.input->key_down(rt::vk::shift));
+}
+
+// A minimised or unfocused window is news for one frame; coming back is not news.
+TEST(Input, LosingTheWindowIsSeenOnceAndEscapeCanBeTheBackKey) {
+    World w;
+    w.script("2 focus 0\n3 focus 0\n4 focus 1\n5 focus 0\n");
+    std::vector<bool> lost, focused;
+    for (int f = 1; f <= 5; ++f) {
+        w.game.step_frame();
+        lost.push_back(w.input->focus_lost());
+        focused.push_back(w.input->focused());
+    }
+    EXPECT_EQ(lost, (std::vector<bool>{false, true, false, false, true}));
+    EXPECT_EQ(focused, (std::vector<bool>{true, false, false, true, false}));
+
+    for (bool escape_is_back : {false, true}) {
+        rt::InputDef def{false};
+        def.escape_is_back = escape_is_back;
+        World k(def);
+        auto* l = k.game.create<key_listener>();
+        k.script("1 key Escape\n2 keyup Escape\n");
+        k.game.step_frame();
+        k.game.step_frame();
+        const int key = escape_is_back ? rt::vk::backspace : rt::vk::escape;
+        EXPECT_EQ(l->presses, std::vector<int>{key});
+        EXPECT_EQ(l->releases, std::vector<int>{key});
+    }
 }
 
 }  // namespace

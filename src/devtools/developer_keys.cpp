@@ -1,4 +1,4 @@
-#include "core/developer_keys.h"
+#include "devtools/developer_keys.h"
 
 #include "core/gfx_bridge.h"
 
@@ -6,6 +6,10 @@
 #include "core/game_globals.h"
 #include "core/main_controller.h"
 #include "core/view.h"
+#include "screens/help_circle.h"
+#include "screens/help_hand.h"
+#include "track/blast_wave.h"
+#include "vehicle/camera_controller.h"
 #include "runtime/gfx/graphics.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/input/input.h"
@@ -61,11 +65,6 @@ void next_language(rt::Game& game) {
 
 }  // namespace
 
-developer_key_hooks& developer_hooks(rt::Game& game) {
-    if (auto* h = game.service<developer_key_hooks>()) return *h;
-    return game.attach(std::make_unique<developer_key_hooks>());
-}
-
 double get_debug_mouse_0_to_1(rt::Game& game) {
     const rt::Input* in = game.service<rt::Input>();
     rt::Graphics* gfx = game.service<rt::Graphics>();
@@ -85,7 +84,7 @@ void developer_keys(rt::Game& game) {
     if (pressed(vk::pageup)) window_size(game, 1440, 575);
     if (pressed(vk::pagedown)) window_size(game, 1024, 800);
     if (pressed('8')) window_size(game, 960, 640);
-    // TODO(track): M pressed makes a blast wave at the mouse once create_blast_wave exists.
+    if (pressed('M')) create_blast_wave(game, in->device(0).room_x, in->device(0).room_y);
     if (pressed(vk::f1 + 2)) log_resources(game);
     if (pressed('P')) {
         if (held(vk::shift)) stop_physics(game);
@@ -105,10 +104,11 @@ void developer_keys(rt::Game& game) {
     }
     if (pressed(vk::f1)) {
         sd(game, game.room_name());
-        if (game.count_by_name("camera_controller") > 0)
+        if (game.count<camera_controller>() > 0)
             sd(game, rt::Value(rt::ValueList{"camera properties [x, y, width, height]", g.cam0_x, g.cam0_y,
                                              g.cam0_width, g.cam0_height}));
     }
+    // The audio view goes with it (drawn by the debug-mode switch).
     if (pressed('D') && held(vk::rshift)) toggle(g.debug);
     if (pressed('D') && held(vk::control)) toggle_save_key(g, "debug_mode_enable");
     if (pressed(vk::f1 + 1)) log_instance_counts(game);
@@ -121,12 +121,10 @@ void developer_keys(rt::Game& game) {
     if (pressed(vk::f1 + 8)) game.goto_room(7);
     if (pressed(vk::f1 + 10)) game.goto_room(8);
     if (pressed('T')) toggle_save_key(g, "debug_timer_enable");
-    if (pressed('H') || pressed('I')) {
-        const developer_key_hooks& h = developer_hooks(game);
-        const rt::TouchDevice& mouse = in->device(0);
-        if (pressed('H') && h.help_hand) h.help_hand(game, mouse.gui_x, mouse.gui_y);
-        if (pressed('I') && h.help_circle) h.help_circle(game, mouse.gui_x, mouse.gui_y);
-    }
+    const rt::TouchDevice& mouse = in->device(0);
+    if (pressed('H'))
+        if (help_hand* h = set_help(game, rt::Value(rt::ValueList{mouse.gui_x, mouse.gui_y}))) h->help_in_GUI();
+    if (pressed('I')) set_help_circle(game, {mouse.gui_x, mouse.gui_y}, 0.5, 0.2);
     if (held('M') && g.gameProgress.is_map())
         g.gameProgress.as_map().set("money", g.gameProgress.get("money").num(0) + 40000);
     if (pressed(vk::divide) && held(vk::shift)) next_language(game);

@@ -1,7 +1,7 @@
 // The developer keys act on the desktop build only, and there only for a developer.
-#include "core/developer_keys.h"
+#include "devtools/developer_keys.h"
 #include "runtime/input/keys.h"
-#include "touch_fixture.h"
+#include "core/touch_fixture.h"
 
 #include <gtest/gtest.h>
 
