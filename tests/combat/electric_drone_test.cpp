@@ -93,3 +93,15 @@ TEST(ElectricDrone, UnderTheShieldAZapTakesNoHealthButItsBoltIsDrawnAndSomeRippl
     for (int i = 0; i < 60 && g.alpha_vinyetka_to == 0; ++i) r.d->select_part_and_shot();
     EXPECT_EQ(g.alpha_vinyetka_to, 1);
 }
+
+TEST(ElectricDrone, MadeInTheGarageItZapsWithTheArmourOfTheRace) {
+    TruckGame t(TruckDef{.fps = 60});
+    auto* d = t.G().create<electric_drone>(100, 130, -10);
+    const double garage_factor = t.g().coef_destroying_car;
+    t.start_press();
+    ASSERT_NE(t.g().coef_destroying_car, garage_factor);
+    d->id_move_beyond = static_cast<double>(t.truck->id());
+    const double health = t.g().health_precent;
+    for (int i = 0; i < 60 && t.g().health_precent == health; ++i) d->select_part_and_shot();
+    EXPECT_NEAR(health - t.g().health_precent, 0.1 * t.g().coef_destroying_car * 0.5, 1e-12);
+}

@@ -78,7 +78,9 @@ TEST_F(Race, StartFromTheGarageAndRaceToTheFinish) {
 }
 
 TEST_F(Race, TheLaterLevelsAreRacedFromTheGarageToTheFinishOverTheirSetPieces) {
-    // A new truck, no upgrades: each set piece must let it through well within the clock.
+    // A new truck, no upgrades: each set piece must let it through well within the clock. The
+    // fire button is held, as a player answers the drones and towers on the way (left alone,
+    // the black drone's tar balls pile up on the truck until it can drive no more).
     struct Case {
         int level;
         int frames;
@@ -92,7 +94,7 @@ TEST_F(Race, TheLaterLevelsAreRacedFromTheGarageToTheFinishOverTheirSetPieces) {
         fs::create_directories(dir / "save");
         std::vector<int> every;
         for (int f = 100; f <= c.frames; f += 100) every.push_back(f);
-        const auto d = run(tap_start, c.frames, every);
+        const auto d = run(std::string(tap_start) + "60 down 1 1338 760\n", c.frames, every);
         // The pieces are laid as the truck comes near them.
         for (const char* piece : c.pieces)
             EXPECT_TRUE(std::any_of(d.begin(), d.end(), [&](const rt::Value& f) { return count(f, piece) >= 1; }))
