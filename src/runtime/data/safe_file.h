@@ -8,8 +8,8 @@
 //   4. fsync of the folder, so the renames themselves are on disk.
 // At every moment "game.data" is a whole old or whole new file, and "game.data.bak" a whole
 // good one. A read takes "game.data"; a file that fails its check is renamed aside
-// ("game.data.corrupt-1", never deleted) and the backup, then a whole temporary file, is
-// used instead and written back as "game.data".
+// ("game.data.corrupt-1", never deleted) and the newer of the backup and a whole temporary
+// file is used instead and written back as "game.data".
 #pragma once
 
 #include "runtime/data/value.h"
