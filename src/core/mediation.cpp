@@ -239,7 +239,7 @@ bool developer_key_nine(rt::Game& game) {
 
 bool reward_loaded_check(rt::Game& game) { return video_ready(game) || developer_key_nine(game); }
 
-bool reward_without_video(rt::Game& game) { return !video_ready(game) && developer_key_nine(game); }
+bool reward_without_video(rt::Game& game) { return developer_key_nine(game); }
 
 void show_reward(rt::Game& game) {
     with_metrica(game, [](metrica_controller& m) { m.before_reward(); });

@@ -52,7 +52,7 @@ mediation_shared& mediation_state(rt::Game& game);
 // Whether a rewarded video is ready: the service's answer (on the desktop also a developer's
 // 9 key held).
 bool reward_loaded_check(rt::Game& game);
-// The desktop said yes to a developer's 9 key with no video there: grant at once.
+// A developer holds the desktop's 9 key: grant at once, without the advert.
 bool reward_without_video(rt::Game& game);
 // Shows a rewarded video; grants nothing.
 void show_reward(rt::Game& game);

@@ -428,8 +428,8 @@ void end_game_background::start_badge() {
     precent_move = 1;
     precent_start_move = 1;
     create_task(*this, 0.8, [](end_game_background& s) { sm(s.game()).play("snd_badge"); });
-    create_tween(*this, "precent_pos_x", x_pos_draw_money + 40, 1, nullptr, {}, xstart);
-    create_tween(*this, "precent_pos_y", y_pos_draw_money, 1, nullptr, {}, ystart - 314);
+    create_tween(*this, "precent_pos_x", badge_x(), 1, nullptr, {}, xstart);
+    create_tween(*this, "precent_pos_y", badge_y(), 1, nullptr, {}, ystart - 314);
     rt::Ref<end_game_background> self(this);
     create_tween(*this, "precent_scale", 1, 1, ui_curve(game(), "ac_badge_growth"),
                  [self] {
@@ -442,8 +442,34 @@ void end_game_background::start_badge() {
                  0.0);
 }
 
+// The digits start clear of the coin icon, at its largest pulse.
+double end_game_background::digits_shift() const {
+    rt::Game& G = const_cast<end_game_background*>(this)->game();
+    rt::Renderer* r = renderer_of(G);
+    const rt::Sprite* digit = r ? r->sprites().get(sprite_named(G, "spr_numbers_race")) : nullptr;
+    const double digit_origin = digit ? digit->xorigin * 0.6 : 0;
+    const rt::Sprite* coin = r ? r->sprites().get(sprite_named(G, "spr_coin_icon")) : nullptr;
+    const double coin_right = coin ? (coin->width - coin->xorigin) * 0.7 : 0;
+    return std::max(35.0, coin_right + digit_origin + 4);
+}
+
+// The badge sits beside the prize's last digit, not over the digits or the label.
+double end_game_background::badge_x() const {
+    rt::Game& G = const_cast<end_game_background*>(this)->game();
+    const double right = x_pos_draw_money - 17 + digits_shift() + get_total_width_money(G, str_amount, 0.6);
+    return right + sprite_size(G, sprite_named(G, "spr_precents_add")).w / 2 + 8;
+}
+
+double end_game_background::badge_y() const { return y_pos_draw_money + 10; }
+
 void end_game_background::on_step() {
     update_prize();
+    // Landed, the badge keeps beside the prize as its width changes (the bonus, the video,
+    // the payment counting it down).
+    if (precent_moved > 0.5) {
+        precent_pos_x = badge_x();
+        precent_pos_y = badge_y();
+    }
     if (all_obstacles_showed > 0.5 && stars_draw > 0 && precent_move < 0.5 && precent_moved < 0.5) start_badge();
     if (start_burst_coins > 0.5) run_transfer();
     // The truck of a lost race stands still behind the screen.
@@ -542,7 +568,7 @@ void end_game_background::draw_prize(double cx, double cy) const {
     }
     const int digits = sprite_named(G, "spr_numbers_race");
     const double w = sprite_size(G, digits).w;
-    double xx = cx + 35;
+    double xx = cx + digits_shift();
     for (char c : str_amount) {
         if (c == ' ') {
             xx += 20 * 0.6;

@@ -114,6 +114,9 @@ private:
     void leave();
     void draw_strip() const;
     void draw_prize(double cx, double cy) const;
+    double digits_shift() const;
+    double badge_x() const;
+    double badge_y() const;
     int icon_sprite(std::size_t index) const;
     double label_slot_width() const;
 };

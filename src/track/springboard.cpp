@@ -193,8 +193,8 @@ void springboard_rock::build() {
     if (!w) return;
     for (rt::FixtureId f : binded_fixture_list) w->remove_fixture(f);
     binded_fixture_list.clear();
-    // The pieces are measured from the picture's centre; the centre's place from the origin
-    // scales with the picture, so the pile stays on its picture at any scale.
+    // The pieces are bound at their points less the offset of the picture's centre from its
+    // origin, taken at the picture's scale (none for a picture whose origin is its centre).
     const sprite_info si = sprite_info_of(G, sprite_index);
     const double s = image_xscale;
     const double cx = si.exists ? (si.width / 2 - si.xorigin) * s : 0;
@@ -207,8 +207,8 @@ void springboard_rock::build() {
         d.friction = 0.8;
         d.restitution = 0.1;
         d.group = 1;
-        d.offset_x = cx;
-        d.offset_y = cy;
+        d.offset_x = -cx;
+        d.offset_y = -cy;
         binded_fixture_list.push_back(w->bind_fixture(*this, d));
     }
     image_angle = set_phy_rot;

@@ -283,9 +283,9 @@ TEST(Mediation, DesktopAnswersRewardReadyFromTheServiceOrKeyNineForADeveloper) {
     EXPECT_FALSE(reward_loaded_check(t.g()));  // a player's desktop run: no free rewards
     t.glob().developer = true;
     EXPECT_TRUE(reward_loaded_check(t.g()));
-    EXPECT_TRUE(reward_without_video(t.g()));  // the key stands for a video: grant at once
+    EXPECT_TRUE(reward_without_video(t.g()));  // the developer's key grants at once
     t.ads->set_reward_ready(true);
-    EXPECT_FALSE(reward_without_video(t.g()));  // a real one is there: play it
+    EXPECT_TRUE(reward_without_video(t.g()));
     t.med->on_key_release('9');
     t.glob().developer = false;
     EXPECT_TRUE(reward_loaded_check(t.g()));

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "runtime/gfx/graphics.h"
+#include "runtime/gfx/recording_renderer.h"
+
 #include "screens/comics.h"
 #include "screens/end_game_background.h"
 #include "screens/end_game_buttons.h"
@@ -178,6 +181,42 @@ TEST_F(Results, AFractionalPrizeShowsRoundedUpHoldsStillAndIsPaidAsShown) {
     press(end_close);
     sg.step_until([&] { return screen->money_transfer_progress >= 1; }, 200);
     EXPECT_DOUBLE_EQ(sg.save().get("money").num(), 100 + 1202 * 3);
+}
+
+// The star badge lands beside the prize and keeps there, and the coin icon stands clear of
+// the first digit: with the bonus, after the video and while the coins are paid.
+TEST_F(Results, TheBadgeAndTheCoinIconStandClearOfThePrizeDigits) {
+    auto* rec = dynamic_cast<rt::RecordingRenderer*>(sg.g().service<rt::Renderer>());
+    ASSERT_TRUE(rec);
+    sg.g().attach(std::make_unique<rt::Graphics>(*rec)).install(sg.g());
+    open(1, 3, 801);
+    sg.step_until([&] { return screen->precent_moved > 0.5; }, 200);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        double digits_left = 1e9, digits_right = -1e9, badge_left = 1e9, coin_right = -1e9;
+        double prize_y = screen->y_pos_draw_money + 10;
+        for (const rt::DrawCommand& c : rec->last_frame()) {
+            const rt::Sprite* sp = rec->sprites().get(c.id);
+            if (!sp || !c.gui || std::fabs(c.y - prize_y) > 40) continue;
+            const double left = c.x - sp->xorigin * c.xscale, right = left + sp->width * c.xscale;
+            if (c.name == "spr_numbers_race") digits_left = std::min(digits_left, left), digits_right = std::max(digits_right, right);
+            if (c.name == "spr_precents_add") badge_left = std::min(badge_left, left);
+            if (c.name == "spr_coin_icon") coin_right = std::max(coin_right, c.x + (sp->width - sp->xorigin) * 0.7);  // at its pulse's peak
+        }
+        ASSERT_LT(digits_left, digits_right);
+        EXPECT_GE(badge_left, digits_right);
+        EXPECT_LE(coin_right, digits_left);
+    };
+    sg.step(40);
+    check("landed");
+    end_game_buttons* video = button(end_reward);
+    ASSERT_TRUE(video);
+    video->on_async(rt::AsyncKind::social, rt::Value(rt::ValueMap{{"type", "reward"}, {"action", "congrat"}, {"sta", 1}}));
+    sg.step(40);
+    check("tripled");
+    press(end_close);
+    sg.step(20);
+    check("paying");
 }
 
 TEST_F(Results, EveryExitOfTheScreenCountsOnce) {

@@ -5,6 +5,7 @@
 #include "track_fixture.h"
 #include "vehicle/truck_fixture.h"
 
+#include "core/gfx_bridge.h"
 #include "runtime/data/json.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,21 @@ TEST(SpringboardRock, PiecesFollowThePictureAtItsScale) {
     const double a = 10 * M_PI / 180;
     const double lx = 420 * 1.15, ly = 170 * 1.15;
     EXPECT_NE(w.instance_at_point(1000 + lx * std::cos(a) + ly * std::sin(a), 500 - lx * std::sin(a) + ly * std::cos(a)), nullptr);
+}
+
+// The pieces sit at their points less the picture centre's offset from the origin: the
+// pile's own picture has its origin at its centre, a picture with its origin at its top left
+// corner (1200 x 360) moves the pieces up and left by half its size.
+TEST(SpringboardRock, PiecesAreBoundAtTheirPointsLessTheCentresOffset) {
+    TrackGame t;
+    auto* gen = t.game.create<bare_generation>();
+    auto* rock = static_cast<springboard_rock*>(gen->generate_game_object("springboard_rock", json("[1000, 500, 0, 1, [0, 0], 4]")));
+    ASSERT_NE(rock, nullptr);
+    rock->sprite_index = sprite_named(t.game, "spr_menu_hill_1");
+    t.step();
+    rt::PhysicsWorld& w = *rt::physics_world(t.game);
+    EXPECT_NE(w.instance_at_point(1000 + 420 - 600, 500 + 170 - 180), nullptr);
+    EXPECT_EQ(w.instance_at_point(1000 + 420 + 600, 500 + 170 + 180), nullptr);
 }
 
 }  // namespace
