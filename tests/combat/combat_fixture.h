@@ -40,7 +40,7 @@ public:
 struct CombatGame : race_test::RaceGame {
     race_shoot_btn* button = nullptr;
 
-    explicit CombatGame(double fps = 30) : race_test::RaceGame(true, false) {
+    explicit CombatGame(double fps = 30, bool with_audio = false) : race_test::RaceGame(true, with_audio) {
         set_fps(fps);
         game.classes().add<obstacle>();
         game.classes().add<box_bonus>();

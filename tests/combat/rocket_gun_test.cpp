@@ -140,3 +140,13 @@ TEST(RocketGun, TheAreaHitsDronesAndObstaclesWithinItsRadiusOnly) {
     EXPECT_EQ(heli->health_helicopter, 1);
     (void)gun;
 }
+
+// The launch sounds an octave up.
+TEST(RocketGun, ARocketsLaunchSoundPlaysAtPitchTwo) {
+    CombatGame t(30, true);
+    ASSERT_NE(t.audio, nullptr);
+    auto* r = t.game.create<rocket_bullet>(100, 300);
+    ASSERT_TRUE(r->launch_voice);
+    EXPECT_DOUBLE_EQ(t.audio->pitch(r->launch_voice), 2);
+}
+
