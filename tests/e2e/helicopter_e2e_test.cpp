@@ -129,6 +129,7 @@ TEST_F(Helicopter, AHeldElectroGunBringsTheBossDownWhileTheNitroKeepsItInReach) 
         s["nitro"]["level"] = 3;
         s["wheels"]["level"] = 2;
         s["body"]["level"] = 2;
+        s["heard_hint_after_clue_somersault_bt_show"] = 1;  // heard when the wheels were first bought
     });
     const std::string script = std::string(tap_start) + "40 down 3 280 770\n120 down 1 1338 760\n";
     const auto d = race(script, 900, {120, 900}, shot("electro_at_boss_300", 300) + shot("electro_at_boss_450", 450) + shot("boss_down_900", 900));
