@@ -119,7 +119,8 @@ TEST_F(Helicopter, ABossAtTheShelterFirstDestroysItAndTheResultsSayHelicopter) {
 }
 
 TEST_F(Helicopter, AHeldElectroGunBringsTheBossDownWhileTheNitroKeepsItInReach) {
-    // A long road: the boss, far ahead, dawdles until the truck comes within reach.
+    // A long road: the boss, far ahead, dawdles until the truck comes within reach; it is
+    // down by frame 330, long before the truck reaches the shelter.
     use_level("helicopter_long.json");
     change_save([](rt::Value& s) {
         // A player well on: the electro-gun at its top level, the rest bought part of the way.
@@ -132,7 +133,7 @@ TEST_F(Helicopter, AHeldElectroGunBringsTheBossDownWhileTheNitroKeepsItInReach) 
         s["heard_hint_after_clue_somersault_bt_show"] = 1;  // heard when the wheels were first bought
     });
     const std::string script = std::string(tap_start) + "40 down 3 280 770\n120 down 1 1338 760\n";
-    const auto d = race(script, 900, {120, 900}, shot("electro_at_boss_300", 300) + shot("electro_at_boss_450", 450) + shot("boss_down_900", 900));
+    const auto d = race(script, 330, {120, 330}, shot("electro_at_boss", 200) + shot("boss_down", 330));
     EXPECT_EQ(count(d[0], "helicopter_boss"), 1);
     EXPECT_EQ(count(d[1], "helicopter_boss"), 0);
     EXPECT_EQ(count(d[1], "castomize_decoration"), 0);  // the shelter still stands
