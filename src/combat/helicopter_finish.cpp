@@ -1,5 +1,6 @@
 // The boss passing the finish shelter first: the race room is cleared down to the sky, the
 // shelter's destruction plays over the whole view and the results follow with "helicopter".
+#include "combat/box_guns_part.h"
 #include "combat/helicopter_boss.h"
 
 #include "core/castomize_decoration.h"
@@ -12,7 +13,6 @@
 #include "runtime/anim/skeletons.h"
 #include "runtime/audio/audio.h"
 #include "runtime/gfx/graphics.h"
-#include "combat/box_guns_part.h"
 #include "track/obstacle.h"
 #include "track/paralax_decor.h"
 #include "vehicle/camera_controller.h"

@@ -5,6 +5,7 @@
 #include "core/castomize_decoration.h"
 #include "core/mt_obj.h"
 #include "core/tween_manager.h"
+#include "runtime/audio/audio.h"
 #include "runtime/physics/world.h"
 #include "track/climbPart.h"
 #include "vehicle/car_destroying_indicator.h"
@@ -338,4 +339,29 @@ TEST(HelicopterBoss, PassingTheShelterWhileTheDriverRunsGoesSilently) {
     EXPECT_EQ(r.t.G().count<climbPart>(), 0u);
     r.t.step(static_cast<int>(9 * 30));
     EXPECT_EQ(r.t.G().count<end_screen_stand_in>(), 0u);
+}
+
+TEST(HelicopterBoss, TheShelterIsHeardFallingOverARaceWhoseOtherSoundsArePaused) {
+    ShelterRace r;
+    rt::Game& G = r.t.G();
+    rt::Audio& audio = testing_support::attach_silent_audio(G);
+    rt::PlayDef looped;
+    looped.loop = true;
+    const rt::VoiceId music = audio.play("Main", looped);
+    ASSERT_TRUE(audio.is_playing(music));
+    for (int f = 0; f < 60 && r.h->finish_started < 0.5; ++f) r.t.step();
+    ASSERT_EQ(r.h->finish_started, 1);
+    EXPECT_TRUE(audio.is_paused(music));
+    const rt::SoundId crash = audio.find("snd_helicopter_destroy_shelter");
+    ASSERT_TRUE(crash);
+    // Voice ids count up, so the finish's voices follow the music's.
+    int crashes = 0;
+    for (std::uint32_t v = music.value + 1; v < music.value + 64; ++v) {
+        const rt::VoiceId voice(v);
+        if (audio.sound_of(voice) != crash) continue;
+        ++crashes;
+        EXPECT_TRUE(audio.is_playing(voice));
+        EXPECT_FALSE(audio.is_paused(voice));
+    }
+    EXPECT_EQ(crashes, 1);
 }

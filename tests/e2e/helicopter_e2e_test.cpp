@@ -1,6 +1,7 @@
 // The helicopter boss on short fixture levels, raced by the real program from the garage with a
 // tap on Start: a truck that outruns a boss chasing it wins; a boss that reaches the shelter
-// first destroys it and the results say "helicopter"; the developer key X makes the laser one.
+// first destroys it and the results say "helicopter"; a held electro-gun with the nitro brings the
+// boss down; the developer key X makes the laser one.
 // HELICOPTER_E2E_PICTURES=DIR keeps the pictures.
 #include "e2e/e2e_util.h"
 #include "runtime/data/files.h"
@@ -115,6 +116,31 @@ TEST_F(Helicopter, ABossAtTheShelterFirstDestroysItAndTheResultsSayHelicopter) {
     ASSERT_TRUE(map);
     const rt::Value& stars = map.value->get("save").get("menu_levels_stars");
     EXPECT_TRUE(stars.size() == 0 || stars.at(0).num(-1) == -1);
+}
+
+TEST_F(Helicopter, AHeldElectroGunBringsTheBossDownWhileTheNitroKeepsItInReach) {
+    // A long road: the boss, far ahead, dawdles until the truck comes within reach; it is
+    // down by frame 330, long before the truck reaches the shelter.
+    use_level("helicopter_long.json");
+    change_save([](rt::Value& s) {
+        // A player well on: the electro-gun at its top level, the rest bought part of the way.
+        s["gun"]["number"] = 2;
+        s["gun"]["level"] = 5;
+        s["engine"]["level"] = 3;
+        s["nitro"]["level"] = 3;
+        s["wheels"]["level"] = 2;
+        s["body"]["level"] = 2;
+        s["heard_hint_after_clue_somersault_bt_show"] = 1;  // heard when the wheels were first bought
+    });
+    const std::string script = std::string(tap_start) + "40 down 3 280 770\n120 down 1 1338 760\n";
+    const auto d = race(script, 330, {120, 330}, shot("electro_at_boss", 200) + shot("boss_down", 330));
+    EXPECT_EQ(count(d[0], "helicopter_boss"), 1);
+    EXPECT_EQ(count(d[1], "helicopter_boss"), 0);
+    EXPECT_EQ(count(d[1], "castomize_decoration"), 0);  // the shelter still stands
+    EXPECT_EQ(count(d[1], "end_game_background"), 0);   // and the race goes on
+    EXPECT_EQ(d[1].get("gun").get("class").text(), "electro_gun");
+    EXPECT_GE(d[1].get("gun").get("strikes").num(0), 34);  // 0.03 a bolt
+    EXPECT_EQ(log().find("reason \"helicopter\""), std::string::npos);
 }
 
 TEST_F(Helicopter, TheDeveloperKeyXMakesTheLaserHelicopterWithItsThreeLasers) {
