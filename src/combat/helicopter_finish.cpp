@@ -2,6 +2,7 @@
 // shelter's destruction plays over the whole view and the results follow with "helicopter".
 #include "combat/helicopter_boss.h"
 
+#include "combat/box_guns_part.h"
 #include "core/castomize_decoration.h"
 #include "core/game_globals.h"
 #include "core/graphics_helpers.h"
@@ -12,7 +13,6 @@
 #include "runtime/anim/skeletons.h"
 #include "runtime/audio/audio.h"
 #include "runtime/gfx/graphics.h"
-#include "track/box_guns_part.h"
 #include "track/obstacle.h"
 #include "track/paralax_decor.h"
 #include "vehicle/camera_controller.h"
