@@ -25,12 +25,8 @@ constexpr double trace_life = 15;
 
 }  // namespace
 
-std::array<double, 2> tower_muzzle(std::string_view sprite) {
-    struct row {
-        const char* sprite;
-        double x, y;
-    };
-    static const row rows[] = {
+const std::vector<tower_muzzle_row>& tower_muzzle_rows() {
+    static const std::vector<tower_muzzle_row> rows{
         {"spr_barrier_full_2", -89, 30.5},          {"spr_extra_weapon_1", -48, 29.5},
         {"spr_extra_weapon_2", -56, 4.5},           {"spr_main_weapon_1", -75, 10.5},
         {"spr_extra_weapon_2_detail_1", -35, 12.5}, {"spr_extra_weapon_1_detail_1", -38, 1.5},
@@ -38,7 +34,11 @@ std::array<double, 2> tower_muzzle(std::string_view sprite) {
         {"spr_extra_weapon_1_detail_1787", -24, 0.5}, {"spr_tower_weapon", -81, 13.5},
         {"spr_extra_weapon_1_detail_1820", -48, 5.5}, {"spr_extra_weapon_2_detail_1822", -49, 8.5},
     };
-    for (const row& r : rows)
+    return rows;
+}
+
+std::array<double, 2> tower_muzzle(std::string_view sprite) {
+    for (const tower_muzzle_row& r : tower_muzzle_rows())
         if (sprite == r.sprite) return {r.x, r.y};
     return {0, 0};
 }

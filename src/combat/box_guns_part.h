@@ -10,6 +10,7 @@
 #include "runtime/physics/joint_def.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 class box_guns_part : public rt::Instance {
@@ -46,3 +47,10 @@ public:
 
 // The muzzle offset of a tower-piece sprite, unscaled from its origin; (0, 0) when unknown.
 std::array<double, 2> tower_muzzle(std::string_view sprite);
+
+// The muzzle table's rows in their order (the developer room's muzzle editor prints them so).
+struct tower_muzzle_row {
+    std::string sprite;
+    double x, y;
+};
+const std::vector<tower_muzzle_row>& tower_muzzle_rows();

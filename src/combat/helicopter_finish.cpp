@@ -3,6 +3,7 @@
 #include "combat/box_guns_part.h"
 #include "combat/helicopter_boss.h"
 
+#include "combat/box_guns_part.h"
 #include "core/castomize_decoration.h"
 #include "core/game_globals.h"
 #include "core/graphics_helpers.h"

@@ -1,5 +1,6 @@
 #include "devtools/configurator_controller.h"
 
+#include "combat/box_guns_part.h"
 #include "core/debug_log.h"
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
@@ -8,6 +9,7 @@
 #include "devtools/debug_text.h"
 #include "garage/car_tables.h"
 #include "runtime/gfx/renderer.h"
+#include "runtime/input/input.h"
 #include "runtime/input/keys.h"
 
 #include <algorithm>
@@ -29,8 +31,9 @@ void draw_panel(rt::Instance& p, int colour, double alpha) {
 
 void assembly_room_init(rt::Game& game) {
     setup_view(game);
-    // The gun towers' muzzle editor (Shift held on entry) waits for the towers' table.
-    game.create<configurator_controller>(512, 287.5, 0);
+    const rt::Input* in = game.service<rt::Input>();
+    if (in && in->key_down(rt::vk::shift)) game.create<parts_point_set>(512, 287.5, 0);
+    else game.create<configurator_controller>(512, 287.5, 0);
 }
 
 const std::vector<std::string>& configurator_controller::btns() {
@@ -210,4 +213,43 @@ void part_car_config::on_draw() {
     }
     if (position_in_car < 0) draw_panel(*this, tint, 1);
     else if (draw_changed_sprites != 0) draw_panel(*this, configurator_controller::region_colour(static_cast<int>(position_in_car)), 1);
+}
+
+void parts_point_set::declare_fields(rt::Fields<parts_point_set>& f) {
+    f.add("now_selected_n", &parts_point_set::now_selected_n);
+}
+
+std::string parts_point_set::table_line(const row& r) {
+    return "case " + r.sprite + ": part_gun_pos = [" + rt::Value::number_text(r.x) + ", " +
+           rt::Value::number_text(r.y) + "]; break;";
+}
+
+void parts_point_set::on_create() {
+    mt_global = true;
+    for (const tower_muzzle_row& r : tower_muzzle_rows()) arr_data.push_back({r.sprite, r.x, r.y});
+}
+
+void parts_point_set::on_touch_global_press() {
+    row& r = arr_data[static_cast<std::size_t>(now_selected_n)];
+    r.x = mt_mouse_x - x;
+    r.y = mt_mouse_y - y;
+}
+
+void parts_point_set::on_key_press(int key) {
+    namespace vk = rt::vk;
+    if (key == vk::left || key == vk::right)
+        now_selected_n = std::clamp(now_selected_n + (key == vk::right ? 1 : -1), 0.0,
+                                    static_cast<double>(arr_data.size()) - 1);
+    else if (key == 'D')
+        for (const row& r : arr_data) sd(game(), table_line(r));
+}
+
+void parts_point_set::on_draw() {
+    rt::Renderer* r = renderer_of(game());
+    if (!r) return;
+    const row& shown = arr_data[static_cast<std::size_t>(now_selected_n)];
+    if (const int spr = sprite_named(game(), shown.sprite); spr >= 0)
+        r->draw_sprite({spr, 0, x, y, 1, 1, 0, 0xFFFFFF, 1});
+    r->draw_circle(x + shown.x, y + shown.y, 3, 0xFFFFFF, 1, false);
+    r->draw_line(x, y, x + shown.x, y + shown.y, 1, 0xFFFFFF, 1);
 }

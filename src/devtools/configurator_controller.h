@@ -64,5 +64,28 @@ public:
     void on_room_end() override { destroy(); }
 };
 
+// The gun towers' muzzle editor (the same room with Shift held on entry): a press puts the shown
+// row's muzzle under the finger, Left / Right change the row, D writes the whole muzzle table to
+// the debug log.
+class parts_point_set : public mtObj {
+    RT_OBJECT(parts_point_set, mtObj)
+public:
+    struct row {
+        std::string sprite;
+        double x, y;
+    };
+    std::vector<row> arr_data;
+    double now_selected_n = 0;
+
+    static void declare_fields(rt::Fields<parts_point_set>& f);
+    // The line the debug log gets for one row.
+    static std::string table_line(const row& r);
+    void on_create() override;
+    void on_touch_global_press() override;
+    void on_key_press(int key) override;
+    void on_draw() override;
+    void on_room_end() override { destroy(); }
+};
+
 // Creation code of test_assembly_room.
 void assembly_room_init(rt::Game& game);

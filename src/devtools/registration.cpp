@@ -21,6 +21,7 @@ void register_devtools(rt::Game& game) {
     c.add<configurator_controller>();
     c.add<part_car_config>();
     c.add<part_car_armor_preview>();
+    c.add<parts_point_set>();
     c.add<text_draw_preference>();
     c.add<test_reward_skip>();
     c.add<Object96>();

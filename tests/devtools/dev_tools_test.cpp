@@ -179,6 +179,28 @@ TEST(Configurator, LogsEachPanelsRowAndANewCarStartsFromTheTables) {
     EXPECT_EQ(c->list_details[1]->position_in_car, -1);
 }
 
+TEST(MuzzleEditor, ShiftOnEntryOpensItAndAPressMovesTheShownRowsMuzzle) {
+    ToolsGame t;
+    t.key(rt::vk::lshift).step();
+    assembly_room_init(t.game);
+    EXPECT_EQ(t.game.count<configurator_controller>(), 0);
+    parts_point_set* e = t.game.first<parts_point_set>();
+    ASSERT_NE(e, nullptr);
+    t.keyup(rt::vk::lshift).step();
+    ASSERT_EQ(e->arr_data.size(), 12u);
+    t.key_tap(rt::vk::left);  // kept at the first row
+    t.key_tap(rt::vk::right);
+    t.tap(e->x - 60, e->y + 20);
+    t.key_tap('D');
+    std::string rows;
+    for (const std::string& l : t.log.lines)
+        if (l.find("case ") != std::string::npos) rows += l.substr(l.find("case ")) + "\n";
+    EXPECT_EQ(rows.substr(0, rows.find('\n', rows.find('\n') + 1) + 1),
+              "case spr_barrier_full_2: part_gun_pos = [-89, 30.5]; break;\n"
+              "case spr_extra_weapon_1: part_gun_pos = [-60, 20]; break;\n");
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 12);
+}
+
 }  // namespace
 
 #include "devtools/text_draw_preference.h"
