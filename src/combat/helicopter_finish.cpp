@@ -12,7 +12,7 @@
 #include "runtime/anim/skeletons.h"
 #include "runtime/audio/audio.h"
 #include "runtime/gfx/graphics.h"
-#include "track/box_guns_part.h"
+#include "combat/box_guns_part.h"
 #include "track/obstacle.h"
 #include "track/paralax_decor.h"
 #include "vehicle/camera_controller.h"
