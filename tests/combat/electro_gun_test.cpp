@@ -16,7 +16,7 @@ TEST(ElectroGun, TwoRollsStrikeNoneOneOrTwoAsOneChanceInFourEach) {
     ASSERT_EQ(gun->shooting_number_targets, 2);
     for (double x : {500.0, 700.0}) {
         auto* o = t.game.create<obstacle>(x, 300);
-        o->is_static = 1;  // static: never pushed, never loses health
+        o->is_static = 1;  // static: the bolts' damage, not a push
     }
     std::array<int, 3> frames{};
     const int n = 4000;
@@ -74,6 +74,28 @@ TEST(ElectroGun, EnergyMayEndBelowZeroAndTheButtonIsLetGoNextFrame) {
     EXPECT_FALSE(t.button->mt_over);
     EXPECT_EQ(t.button->mt_devId_p, -1);
     EXPECT_EQ(gun->current_ammo, -3);
+}
+
+TEST(ElectroGun, BoltsDamageAndDarkenStaticAndLooseObstaclesAlike) {
+    for (const double is_static : {1.0, 0.0}) {
+        SCOPED_TRACE(is_static);
+        CombatGame t;
+        auto* gun = t.mount<electro_gun>(2, 0);
+        gun->shooting_number_targets = 40;  // a strike every call, in practice
+        auto* o = t.game.create<obstacle>(600, 300);
+        o->is_static = is_static;
+        o->start_box_health = o->current_box_health = 1;  // as the track's obstacles start
+        for (int i = 0; i < 3; ++i) gun->select_enemy_and_shoot_electric();
+        ASSERT_EQ(gun->strikes, 3);
+        EXPECT_GE(o->current_box_health, 1 - 3 * 0.3 - 1e-9);
+        EXPECT_LE(o->current_box_health, 1 - 3 * 0.05 + 1e-9);
+        EXPECT_NEAR(o->val_black_sprite, 0.7, 1e-9);
+        EXPECT_EQ(o->destroy_with_rocket, 0);
+        for (int i = 0; i < 20 && o->destroy_with_rocket == 0; ++i) gun->select_enemy_and_shoot_electric();
+        EXPECT_EQ(o->destroy_with_rocket, 1);  // blown up once its health is gone
+        EXPECT_LE(o->current_box_health, 0);
+        EXPECT_GE(o->val_black_sprite, 0.37);
+    }
 }
 
 TEST(ElectroGun, ABoltDestroysADroneAndAMissGoesIntoTheAir) {
