@@ -23,7 +23,7 @@ FIRST, LAST = 4, 40
 HELICOPTER_BEHIND = 2.0
 # The helicopter levels whose boss the autopilot's progression has outrun; the others keep
 # their road without the boss until a run has won them with it.
-BOSS_LEVELS = {12, 16, 20, 22, 25, 29, 30}
+BOSS_LEVELS = {12, 16, 20, 22, 25, 29, 30, 33, 35}
 # The legged robot is met first alone on this level (a plain stretch cleared for it), then in
 # mixes with the black and the electric drone, met on levels 2 and 3. The levels after
 # ENEMY_MIX_LAST keep plain drones: they have not been won by the autopilot with these enemies.
