@@ -18,6 +18,16 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIRST, LAST = 4, 40
 
+# How far behind the start the boss waits, as a share of the road: it flies faster than the
+# truck while behind, so a truck kept near its top speed reaches the shelter first.
+HELICOPTER_BEHIND = 2.0
+# The helicopter levels whose boss the autopilot's progression has outrun; the others keep
+# their road without the boss until a run has won them with it.
+BOSS_LEVELS = {12, 16, 20, 22, 25, 29, 30, 33, 35}
+# The legged robot is met first alone on this level (a plain stretch cleared for it), then in
+# mixes with the black and the electric drone, met on levels 2 and 3. The levels after
+# ENEMY_MIX_LAST keep plain drones: they have not been won by the autopilot with these enemies.
+ROBOT_FIRST, ENEMY_MIX_LAST = 5, 11
 HELICOPTER_LEVELS = {12, 16, 20, 22, 25, 29, 30, 33, 35, 37, 39, 40}
 RESCUE_LEVELS = [15, 17, 19, 21, 23, 26, 28, 31, 32, 34, 38]
 
@@ -176,6 +186,30 @@ class Level:
                 e += [r.choice([0xB0B0B0, 0xC8D8E0, 0xFFFFFF]), r.randint(0, 1)]
             self.add("trash", e)
 
+    def enemies(self):
+        # A generator of its own, so the road, obstacles and drones stay what they were.
+        r, n = random.Random(5000 + self.n), self.n
+        if n < ROBOT_FIRST or n > ENEMY_MIX_LAST:
+            return
+        if n > ROBOT_FIRST:
+            share = 0.15 + 0.03 * (n - ROBOT_FIRST)
+            for d in self.on_road.get("drone", []):
+                k = r.random()
+                if k < share:
+                    d[2] = "spr_big_drone" if k < share / 2 else "spr_electric_drone"
+        flats, x = [], 512
+        for piece in self.road[1:]:
+            if piece[0] == "flat" and piece[1] >= 768 and x > 4000 and x + piece[1] < self.x - 3000 and not any(
+                    a <= x + piece[1] // 2 <= b for a, b in self.calm):
+                flats.append(x + piece[1] // 2)
+            x += piece[1]
+        robots = 1 if n == ROBOT_FIRST else 1 + (n - ROBOT_FIRST) // 3
+        for rx in sorted(r.sample(flats, min(robots, len(flats)))):
+            # Standing just above the road; alone on its first level, nothing in its way there.
+            self.add("enemy_robot", [rx, -40, -10, 0.65, "idle", 1])
+            if n == ROBOT_FIRST:
+                self.obstacles = [o for o in self.obstacles if abs(o[0] - rx) > 700]
+
     def citizens(self, count):
         spots = []
         lo, hi = 1500, self.x - 2500
@@ -217,6 +251,7 @@ def recipe(n):
             lv.obstacles.append([tx, sprite, 0.6, lift, -10])
             lv.calm.append((tx - 300, tx + 300))
     lv.scatter(length)
+    lv.enemies()
     if n in RESCUE_LEVELS:
         lv.citizens(3 + RESCUE_LEVELS.index(n) * 5 // (len(RESCUE_LEVELS) - 1))
     if n == 9:
@@ -226,7 +261,7 @@ def recipe(n):
     # From level 16 on the clock tightens faster, as the truck the player has by then is faster.
     pace = 330 + 420 * t + 400 * max(0.0, t - (15 - FIRST) / float(LAST - FIRST))
     timer = int(round((lv.x + 2048) / pace / 5.0)) * 5
-    return {
+    rec = {
         "track_timer": timer,
         "start": [-2048, 140],
         "step": 128,
@@ -238,6 +273,11 @@ def recipe(n):
         "obstacles": sorted(lv.obstacles, key=lambda o: o[0]),
         "on_road": lv.on_road,
     }
+    if n in BOSS_LEVELS:
+        # The boss starts far behind the start: a boss that wakes ahead of the truck always
+        # reaches the shelter first, one behind it can be outrun by a truck driven well.
+        rec["entries"] = {"helicopter": [[-2048 - snap(HELICOPTER_BEHIND * lv.x), -300, -100, 4]]}
+    return rec
 
 
 def write(n, folder):
