@@ -48,6 +48,10 @@ rt::Value price_table_from_text(std::string_view text, std::vector<std::string>*
         return rt::Value::list();
     }
     rt::CsvRows rows = csv_decode(text);
+    if (rows.empty()) {  // only line ends: not even a header to read
+        problem("no header row; no upgrade has a price");
+        return rt::Value::list();
+    }
     if (rows.size() > price_table_max_rows + 1) {
         problem(std::to_string(rows.size() - 1) + " price rows, more than " + std::to_string(price_table_max_rows) +
                 "; the rest are not read");

@@ -74,9 +74,13 @@ TEST(PriceTable, FaultsAreReportedWithTheirLine) {
     EXPECT_EQ(problems[0], "price_details.csv: line 3: \"gun\" is not a number (\"x\"); it reads as -1");
     EXPECT_NE(problems[1].find("1 price rows, 20 are needed"), std::string::npos);
     problems.clear();
-    EXPECT_EQ(price_table_from_text("", &problems).size(), 0u);
-    EXPECT_EQ(problems.size(), 1u);
-    problems.clear();
+    // Empty, or line ends with no header at all.
+    for (const char* blank : {"", "\n", "\r\n\n"}) {
+        SCOPED_TRACE(blank);
+        EXPECT_EQ(price_table_from_text(blank, &problems).size(), 0u);
+        EXPECT_EQ(problems.size(), 1u);
+        problems.clear();
+    }
     price_table_from_text("body,engine\n1,2\n", &problems);
     EXPECT_NE(problems[0].find("line 1: no column \"gun\""), std::string::npos);
 }
