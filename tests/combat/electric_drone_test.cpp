@@ -63,6 +63,9 @@ TEST(ElectricDrone, NoZapWithTheTruckFarOrWhileThePauseHolds) {
     ElectricRace r;
     r.t.step(30);
     ASSERT_EQ(r.d->gun_enable, 1);
+    // Paused as the pause menu pauses a race: the world stands still, or the drone, no longer
+    // hovering, would fall onto the truck and die of the crash.
+    r.t.world().pause();
     r.t.g().now_paused = 1;
     const double shots = r.d->shots;
     r.t.step(60);
