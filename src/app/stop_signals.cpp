@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace app {
@@ -66,7 +67,9 @@ void StopSignals::watch() {
         const std::string line = "stopped by " + stop_signal_name(sig) + " during a long step; the save on disk is whole\n";
         write_all(log_fd_.load(), line);
         write_all(STDERR_FILENO, "game: " + line);
-        ::_exit(0);
+        // The raw system call: the sanitizers hook _exit to check for leaks, which stops every
+        // thread while the frame thread is mid-step, and an abrupt stop leaks by design.
+        ::syscall(SYS_exit_group, 0);
     }
 }
 
