@@ -146,3 +146,21 @@ TEST(ArtTest, MapHillsMeetAtTheSameHeightWhereTheyJoin) {
     }
     EXPECT_GT(joins, 3);
 }
+
+// The bushes and rocks along the map's front, repeated with the landscape, stand apart across a
+// copy's join as they do within it: no prop stands twice on top of another.
+TEST(ArtTest, MapFrontPropsStandApartAcrossACopysJoin) {
+    const auto doc = rt::json_read(read_bytes(fs::path(GAME_SOURCE_DIR) / "data/rooms/rm_main_menu.json"));
+    ASSERT_TRUE(doc);
+    const double copy = doc.value->get("width").num(0);
+    std::vector<double> xs;
+    if (const rt::ValueList* layers = doc.value->get("layers").list_ptr())
+        for (const rt::Value& layer : *layers)
+            if (layer.get("name").text() == "FrontObjects" && layer.get("elements").list_ptr())
+                for (const rt::Value& e : *layer.get("elements").list_ptr())
+                    if (e.get("y").num(0) >= 700)  // along the bottom edge; the sign posts stand higher
+                        for (double o : {0.0, copy}) xs.push_back(e.get("x").num(0) + o);
+    ASSERT_GT(xs.size(), 4u);
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i] - xs[i - 1], 200) << "props at x " << xs[i - 1] << " and " << xs[i];
+}

@@ -496,7 +496,8 @@ def make_layout():
         x = 330 + i * 488 + 240
         back.append({"type": "sprite", "sprite": props[i % len(props)], "x": x + rnd.randint(-20, 20),
                      "y": 470 + rnd.randint(0, 10), "xscale": 1 if i % 2 else -1})
-    for x in range(-800, 4576, 420):
+    # One copy's props end where the next copy's begin, so none stand twice over a join.
+    for x in range(-800, 4576 - 800, 420):
         front.append({"type": "sprite", "sprite": "spr_menu_bush" if (x // 420) % 3 else "spr_menu_rock",
                       "x": x + rnd.randint(0, 80), "y": 712 + rnd.randint(0, 8),
                       "xscale": 0.9 + rnd.random() * 0.3, "yscale": 0.9 + rnd.random() * 0.3})
