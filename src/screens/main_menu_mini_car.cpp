@@ -6,8 +6,8 @@
 #include "garage/car_tables.h"
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/renderer.h"
-#include "vehicle/new_wheel.h"
 #include "runtime/gfx/sprites.h"
+#include "vehicle/new_wheel.h"
 #include "vehicle/sprite_info.h"
 
 #include <algorithm>
