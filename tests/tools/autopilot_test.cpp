@@ -4,6 +4,8 @@
 // whole forty run in bench/autopilot_levels.sh.
 #include "tools/tool_run.h"
 
+#include "e2e/e2e_util.h"
+
 #include "runtime/data/files.h"
 #include "runtime/kernel/log.h"
 
@@ -62,6 +64,19 @@ TEST(Autopilot, WinsAPlainARescueAndAHelicopterLevel) {
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_NE(table.find("| " + std::to_string(s.level) + " | won |"), std::string::npos) << table << r.output;
     }
+}
+
+TEST(Autopilot, NamesABossThatReachedTheShelterFirstAsTheHelicopter) {
+    // A short road with the boss waking ahead of the truck: it passes the shelter first.
+    tooltest::ScratchDir dir("game_autopilot_boss");
+    const fs::path bundle = e2e::fixture_bundle(dir.path(), "helicopter.json");
+    const tooltest::RunResult r = tooltest::run(
+        {"python3", std::string(GAME_SOURCE_DIR) + "/tools/levels/autopilot.py", "--game", GAME_EXE, "--fps", "30",
+         "--levels", "1", "--stock", "--data", bundle.string(), "--work", (dir.path() / "work").string(), "--table",
+         (dir.path() / "table.md").string()});
+    const std::string table = tooltest::read_bytes(dir.path() / "table.md");
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(table.find("| 1 | lost | helicopter |"), std::string::npos) << table << r.output;
 }
 
 }  // namespace

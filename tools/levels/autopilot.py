@@ -8,8 +8,8 @@ The game's --dump files, read while it runs, say where the truck is, how fast it
 the race ends; a stall ends the try and the next try jumps there. A won race is closed with
 "next" on the results screen, which pays the prize into the save for the next level.
 
-    autopilot.py [--game build/game] [--levels 1-40] [--save DIR] [--stock] [--table FILE]
-                 [--jobs-dir DIR] [--fps 60]
+    autopilot.py [--game build/game] [--levels 1-40] [--data DIR] [--save DIR] [--stock] [--table FILE]
+                 [--work DIR] [--saves DIR] [--fps 60]
 
 --stock buys nothing. The table (Markdown) has one row per level: won or lost and why, stars,
 seconds left, health left, coins earned and spent, the upgrade state after the garage.
@@ -18,6 +18,7 @@ import argparse
 import csv
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -167,14 +168,15 @@ def run_try(args, level, save_dir, attempt, work, next_taps, max_frames):
     shutil.rmtree(dumps, ignore_errors=True)
     os.makedirs(dumps)
     cmd = [args.game, "--headless", "--size", "320x180", "--fps", str(args.fps), "--room", "0", "--level", str(level),
-           "--save", save_dir, "--input", script, "--frames", str(max_frames), "--log", os.path.join(work, "log.txt")]
+           *data_args(args), "--save", save_dir, "--input", script, "--frames", str(max_frames), "--log", os.path.join(work, "log.txt")]
     frames = list(range(DUMP_EVERY, max_frames + 1, DUMP_EVERY))
     for fr in frames:
         cmd += ["--dump", "%d:%s/%d.json" % (fr, dumps, fr)]
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", ALSOFT_DRIVERS="null", LP_NUM_THREADS="2")
     proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     seen = []
-    left_at = None
+    left_at = lost_at = None
+    log = os.path.join(work, "log.txt")
     try:
         for fr in frames:
             path = os.path.join(dumps, "%d.json" % fr)
@@ -198,9 +200,16 @@ def run_try(args, level, save_dir, attempt, work, next_taps, max_frames):
                 if (len(seen) - left_at >= 5 and len(set(money)) == 1 and not screen) or len(seen) - left_at > 80:
                     return "left", seen
                 continue
+            if lost_at is not None:
+                # The results name the reason a few frames after the race ends.
+                if race_end_reason(log) is not None or len(seen) - lost_at > 30:
+                    return "lost", seen
+                continue
             verdict = judge(level, attempt, seen)
             if verdict == "left":
                 left_at = len(seen)
+            elif verdict == "lost":
+                lost_at = len(seen)
             elif verdict:
                 return verdict, seen
         return "frames", seen
@@ -228,6 +237,8 @@ def judge(level, attempt, seen):
         return None
     if g(d, "show_end_screen") > 0.5:
         return None if stars_of(d, level) > 0 else "lost"
+    if d.get("instances", {}).get("end_game_background", 0):
+        return "lost"  # results with no race end: the boss reached the shelter first
     if g(d, "show_destroy_car_screen") > 0.5 or g(d, "track_timer_value", 1) <= 0:
         return "lost"
     # A stall: the truck has not moved on over the last dumps while the clock ran (the race
@@ -245,6 +256,11 @@ def play_level(args, level, save_dir, prices, work, log):
     start_save = os.path.join(work, "save_before")
     shutil.rmtree(start_save, ignore_errors=True)
     shutil.copytree(save_dir, start_save)
+    if args.saves:
+        # Kept so a later run can start here after this level is mended.
+        keep = os.path.join(args.saves, "before_%d" % level)
+        shutil.rmtree(keep, ignore_errors=True)
+        shutil.copytree(save_dir, keep)
     before = read_save(args, level, save_dir, work)
     purchases, _ = ([], 0) if args.stock else plan_purchases(before, prices)
     start_frame = GARAGE_FIRST_TAP + GARAGE_TAP_GAP * len(purchases) + 20
@@ -288,7 +304,7 @@ def play_level(args, level, save_dir, prices, work, log):
             jumps.add(f)
             continue
         if outcome == "lost" or outcome in ("frames", "exited"):
-            row["why"] = loss_reason(last, outcome)
+            row["why"] = loss_reason(last, outcome, race_end_reason(os.path.join(work, "log.txt")))
             row["left_s"] = "%.0f" % g(last, "track_timer_value")
             row["health"] = "%.0f%%" % (100 * g(last, "health_precent"))
             break
@@ -307,9 +323,28 @@ def play_level(args, level, save_dir, prices, work, log):
     return row
 
 
-def loss_reason(d, outcome):
+def race_end_reason(log):
+    """The reason the results gave for the last race that ended, from the game's log."""
+    try:
+        with open(log, errors="replace") as f:
+            ends = [l for l in f if "race end: stars" in l]
+    except OSError:
+        return None
+    if not ends:
+        return None
+    m = re.search(r'reason "([^"]*)"', ends[-1])
+    return m.group(1) if m else None
+
+
+# The results' reasons, as the table words them.
+REASONS = {"helicopter": "helicopter", "broken": "wrecked", "time": "time ran out"}
+
+
+def loss_reason(d, outcome, reason=None):
     if outcome in ("frames", "exited"):
         return "the race never ended (%s)" % outcome
+    if reason in REASONS:
+        return REASONS[reason]
     if g(d, "health_precent") <= 0.001 or g(d, "car_destroy") < 0.5:
         return "wrecked"
     if g(d, "track_timer_value") <= 0.5:
@@ -317,6 +352,10 @@ def loss_reason(d, outcome):
     if g(d, "now_collect_charachers") > 0.5 and g(d, "charachers_collected") < g(d, "charachers_nember"):
         return "citizens left behind (%d of %d)" % (g(d, "charachers_collected"), g(d, "charachers_nember"))
     return "lost"
+
+
+def data_args(args):
+    return ["--data", args.data] if args.data else []
 
 
 def read_save(args, level, save_dir, work):
@@ -329,7 +368,8 @@ def read_save(args, level, save_dir, work):
     probe = os.path.join(work, "save_probe")
     shutil.rmtree(probe, ignore_errors=True)
     shutil.copytree(save_dir, probe)
-    subprocess.run([args.game, "--headless", "--size", "320x180", "--room", "0", "--level", str(level), "--save", probe,
+    subprocess.run([args.game, "--headless", "--size", "320x180", "--room", "0", "--level", str(level), *data_args(args),
+                    "--save", probe,
                     "--frames", "3", "--dump", "3:" + dump], env=env, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, check=False)
     d = read_json(dump)
@@ -345,9 +385,11 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--game", default=os.path.join(ROOT, "build", "game"))
     ap.add_argument("--levels", default="1-40")
+    ap.add_argument("--data", help="the game's data folder (default: the build's bundle)")
     ap.add_argument("--save", help="the player's save folder to start from (default: a fresh one)")
     ap.add_argument("--stock", action="store_true", help="buy nothing")
     ap.add_argument("--table", help="write the Markdown table here too")
+    ap.add_argument("--saves", help="keep the save each level starts from here (DIR/before_N)")
     ap.add_argument("--work", help="scratch folder (default: a temporary one)")
     ap.add_argument("--fps", type=int, default=60)
     ap.add_argument("--keep-going", action="store_true", help="go on to the next level after a loss")

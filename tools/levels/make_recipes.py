@@ -21,13 +21,16 @@ FIRST, LAST = 4, 40
 # How far behind the start the boss waits, as a share of the road: it flies faster than the
 # truck while behind, so a truck kept near its top speed reaches the shelter first.
 HELICOPTER_BEHIND = 2.0
-# The helicopter levels whose boss the autopilot's progression has outrun; the others keep
-# their road without the boss until a run has won them with it.
-BOSS_LEVELS = {12, 16, 20, 22, 25, 29, 30, 33, 35}
+# From this level on the mixes slow the truck more: the boss waits farther behind.
+HELICOPTER_FARTHER, HELICOPTER_BEHIND_LATE = 25, 3.5
 # The legged robot is met first alone on this level (a plain stretch cleared for it), then in
-# mixes with the black and the electric drone, met on levels 2 and 3. The levels after
-# ENEMY_MIX_LAST keep plain drones: they have not been won by the autopilot with these enemies.
-ROBOT_FIRST, ENEMY_MIX_LAST = 5, 11
+# mixes with the black and the electric drone, met on levels 2 and 3. From MIX_HARDER on the
+# mixes grow past what the early levels teach: more of the drones are black or electric, more
+# robots stand by the road and more gun towers guard it, so the fully upgraded truck still
+# takes damage on the last levels.
+ROBOT_FIRST, MIX_HARDER, MIX_LATE = 5, 12, 25
+# The last level with a repair box.
+REPAIRS_LAST = 32
 HELICOPTER_LEVELS = {12, 16, 20, 22, 25, 29, 30, 33, 35, 37, 39, 40}
 RESCUE_LEVELS = [15, 17, 19, 21, 23, 26, 28, 31, 32, 34, 38]
 
@@ -173,6 +176,8 @@ class Level:
         kinds = [0, 1, 2, 3]
         for i, bx in enumerate(range(2600, self.x - 2000, 3600)):
             kind = kinds[i % 4]
+            if kind == 3 and self.n > MIX_LATE and (i % 8 != 3 or self.n > REPAIRS_LAST):
+                kind = 0  # repairs grow rare on the last levels: ammunition in their place
             if kind == 1:
                 self.add("bonuses", [bx, -420, 1, -15, 1])
             elif kind == 2:
@@ -189,19 +194,44 @@ class Level:
     def enemies(self):
         # A generator of its own, so the road, obstacles and drones stay what they were.
         r, n = random.Random(5000 + self.n), self.n
-        if n < ROBOT_FIRST or n > ENEMY_MIX_LAST:
+        if n < ROBOT_FIRST:
             return
         if n > ROBOT_FIRST:
-            share = 0.15 + 0.03 * (n - ROBOT_FIRST)
+            share = min(0.75, 0.15 + 0.03 * (n - ROBOT_FIRST))
             for d in self.on_road.get("drone", []):
                 k = r.random()
                 if k < share:
                     d[2] = "spr_big_drone" if k < share / 2 else "spr_electric_drone"
+        guarded = []
+        if n >= MIX_HARDER:
+            # Extra drones and towers of their own generator's choosing, off the set pieces.
+            extra = (n - MIX_HARDER) // 4
+            # Past the level where the truck's body can be bought to the top, the mixes thicken
+            # faster, so the last levels still cost it health.
+            late = max(0, n - MIX_LATE) // 2
+            end = self.x - 4000
+            for i in range(extra + late):
+                dx = int(4000 + (end - 4000) * (i + r.random() * 0.8) / max(1, extra + late))
+                sprite = r.choice(["spr_big_drone", "spr_electric_drone"])
+                self.add("drone", [dx, -420, sprite, [r.randint(-400, -200), r.randint(140, 230)], -20])
+            towers = extra // 2 + late
+            for i in range(towers):
+                tx = snap(4000 + (end - 4000) * (i + 0.3 + r.random() * 0.4) / max(1, towers))
+                if not any(a <= tx <= b for a, b in self.calm):
+                    sprite, lift = r.choice(TOWERS)
+                    self.obstacles = [o for o in self.obstacles if abs(o[0] - tx) > 300]
+                    self.obstacles.append([tx, sprite, 0.6, lift, -10])
+                    # Kept off the robots' stretches only: the citizens stand where they did.
+                    guarded.append((tx - 300, tx + 300))
         flats, x = [], 512
         for piece in self.road[1:]:
             if piece[0] == "flat" and piece[1] >= 768 and x > 4000 and x + piece[1] < self.x - 3000 and not any(
-                    a <= x + piece[1] // 2 <= b for a, b in self.calm):
+                    a <= x + piece[1] // 2 <= b for a, b in self.calm + guarded):
                 flats.append(x + piece[1] // 2)
+            elif piece[0] == "hills" and n > MIX_LATE and 4000 < x < self.x - 3000 and not any(
+                    a <= x + 64 <= b for a, b in self.calm + guarded):
+                # The last levels' robots also wait where the hills begin.
+                flats.append(x + 64)
             x += piece[1]
         robots = 1 if n == ROBOT_FIRST else 1 + (n - ROBOT_FIRST) // 3
         for rx in sorted(r.sample(flats, min(robots, len(flats)))):
@@ -273,10 +303,10 @@ def recipe(n):
         "obstacles": sorted(lv.obstacles, key=lambda o: o[0]),
         "on_road": lv.on_road,
     }
-    if n in BOSS_LEVELS:
+    if n in HELICOPTER_LEVELS:
         # The boss starts far behind the start: a boss that wakes ahead of the truck always
         # reaches the shelter first, one behind it can be outrun by a truck driven well.
-        rec["entries"] = {"helicopter": [[-2048 - snap(HELICOPTER_BEHIND * lv.x), -300, -100, 4]]}
+        rec["entries"] = {"helicopter": [[-2048 - snap((HELICOPTER_BEHIND if n < HELICOPTER_FARTHER else HELICOPTER_BEHIND_LATE) * lv.x), -300, -100, 4]]}
     return rec
 
 
