@@ -294,8 +294,7 @@ void frame_upgrade::on_gui_draw() {
             c->draw_scale = ps;
             c->draw_generated_text();
             if (p.is_available > 0.5)
-                r->draw_sprite({sprite_named(G, "spr_info_icon"), 0,
-                                c->x + (c->surface_width - c->surface_border) * ps / 2 + 17, c->y - 5 * ps,
+                r->draw_sprite({sprite_named(G, "spr_info_icon"), 0, info_icon_x(*c, ps), c->y - 5 * ps,
                                 1.05 * ps, 1.05 * ps, 0, 0xFFFFFF, 1});
         });
     }
@@ -311,6 +310,15 @@ void frame_upgrade::on_gui_draw() {
     else if (!open)
         r->draw_sprite({sprite_named(G, "spr_car_upgrade_max_text"), 0, x + 5 * s, y + 80 * s, s, s, 0, 0xFFFFFF, 1});
     if (rt::ParticleWorld* pw = G.service<rt::ParticleWorld>(); pw && part_system >= 0) pw->system_draw(part_system);
+}
+
+double info_icon_x(const text_drawer& caption, double scale) {
+    // The system renderer's width is its ink alone, and its outline comes out thicker than a
+    // bitmap caption's, with a soft edge.
+    const double outline = caption.is_text_render == 1 && caption.only_draw_text == 0
+                               ? caption.outline_width + 2
+                               : caption.outline_width * caption.scale_draw_text;
+    return caption.x + ((caption.surface_width - caption.surface_border) / 2 + outline) * scale + 17;
 }
 
 void frame_upgrade::on_destroy() {

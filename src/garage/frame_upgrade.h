@@ -62,6 +62,10 @@ private:
     void sparkles();
 };
 
+// Where a panel caption drawn at `scale` puts its info icon: 17 px right of the caption's
+// drawn edge, outline included.
+double info_icon_x(const text_drawer& caption, double scale);
+
 // Tints of the panel frame by tier 1..5 (colours with blue in the high byte).
 int upgrade_tier_colour(double tier);
 // The sound one step of the part plays from the state in `save` ("" at the maximum state).

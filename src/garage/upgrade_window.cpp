@@ -24,6 +24,10 @@ namespace {
 
 constexpr int rgb(int r, int g, int b) { return r | (g << 8) | (b << 16); }
 constexpr int outline_blue = rgb(24, 27, 72);
+// Room of the window picture's boxes: the lower box above the buttons, centred on the
+// description; the upper left box right of the tier line's start.
+constexpr double description_room = 82, description_width = 755;
+constexpr double tier_room = 138;
 
 window_bar linear_bar(const char* label, double n, double f0, double fk, double v0, double vk) {
     return {label, f0 + fk * n, fk, v0 + vk * n, vk, false};
@@ -142,6 +146,46 @@ void upgrade_window_bg::on_create() {
     list_instances_destroy.emplace_back(this);
 }
 
+text_drawer* upgrade_description_caption(rt::Game& G, const std::string& text, bool nitro, double x, double y,
+                                         double depth) {
+    auto make = [&] { return G.create<text_drawer>(x, y, depth); };
+    text_drawer* t = make();
+    const bool system = t->renders_by_system(globals_of(G).local);
+    // The fitting lets a bitmap text run half a line taller than its box: its box is that much lower.
+    double box_h = nitro ? 50 : 82;
+    if (!system) box_h = std::min(box_h, description_room - 57 * 0.5);
+    const text_fit fit = calculate_scale_and_maxW_text(G, text, 57, description_width, box_h);
+    auto fill = [&](text_drawer& d, double wrap) {
+        d.static_text = text;
+        d.set_manual_params = 1;
+        d.scale_draw_text = fit.scale;
+        d.max_width = wrap;
+        d.separation = 57;
+        d.outline_width = 6;
+        d.color_outline = outline_blue;
+        d.visible = false;
+        d.init_text();
+    };
+    fill(*t, system ? std::clamp(fit.wrap_width, 150.0, 720.0) : fit.wrap_width);
+    if (!system) return t;
+    // The system renderer wraps but does not scale, and the wrap above is measured in the bitmap
+    // font. A text taller than the room is drawn smaller; of a few wraps, the one that leaves
+    // it largest.
+    auto shown = [](const text_drawer& d) {
+        return std::min({1.0, description_room / (d.surface_height - d.surface_border),
+                         description_width / (d.surface_width - d.surface_border)});
+    };
+    for (const double wrap : {720.0, 960.0, 1200.0}) {
+        if (shown(*t) >= 1 || wrap <= t->max_width) continue;
+        text_drawer* wider = make();
+        fill(*wider, wrap);
+        if (shown(*wider) > shown(*t)) std::swap(t, wider);
+        wider->destroy();
+    }
+    t->scale = shown(*t);
+    return t;
+}
+
 text_drawer* upgrade_window_bg::caption(double dx, double dy, const std::string& text, double height, double fit,
                                         int halign, bool digits) {
     rt::Game& G = game();
@@ -222,23 +266,13 @@ void upgrade_window_bg::init_window(const std::string& part_type, double step_pr
     const bool rtl = g.local == "ar" || g.local == "fa";
     for (char& ch : text)
         if (ch == '#') ch = rtl ? ' ' : '\n';
+    list_instances_destroy.emplace_back(
+        upgrade_description_caption(G, text, contents.description == "nitro_upgrade", xstart + 4, ystart + 61, depth - 5));
     {
-        const text_fit fit = calculate_scale_and_maxW_text(G, text, 57, 755, contents.description == "nitro_upgrade" ? 50 : 82);
-        text_drawer* t = G.create<text_drawer>(xstart + 4, ystart + 61, depth - 5);
-        t->static_text = text;
-        t->set_manual_params = 1;
-        t->scale_draw_text = fit.scale;
-        t->max_width = t->renders_by_system(g.local) ? std::clamp(fit.wrap_width, 150.0, 720.0) : fit.wrap_width;
-        t->separation = 57;
-        t->outline_width = 6;
-        t->color_outline = outline_blue;
-        t->visible = false;
-        t->init_text();
-        list_instances_destroy.emplace_back(t);
-    }
-    {
+        // Narrowed to three quarters, and no wider than the upper left box leaves beside the arrow.
         text_drawer* t = caption(-227, -157, get_text(G, "level_upgrade") + " " + rt::Value::number_text(contents.tier),
-                                 33, 550 * 0.75, 0);
+                                 33, tier_room / 0.75, 0);
+        t->scale_w = 0.75;
         t->outline_width = 5;
     }
     auto feature = [&](const std::string& key) { return key.empty() ? std::string() : key[0] == '+' ? "+" + get_text(G, key.substr(1)) : get_text(G, key); };

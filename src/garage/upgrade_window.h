@@ -34,6 +34,11 @@ struct window_contents {
 // What the window shows for a part type and the save map's state.
 window_contents upgrade_window_contents(const rt::Value& save, std::string_view part, const car_upgrade_config& cfg);
 
+// The window's description caption at (x, y), line marks already turned into breaks or spaces,
+// fitted into the room the window picture's lower box leaves above the buttons. The owner draws it.
+text_drawer* upgrade_description_caption(rt::Game& game, const std::string& text, bool nitro, double x, double y,
+                                         double depth);
+
 class upgrade_window_bg : public mtObj {
     RT_OBJECT(upgrade_window_bg, mtObj)
 public:

@@ -96,7 +96,8 @@ void main_menu_controll::build_map(const rt::RoomLayout& layout) {
                 main_menu_shelter* s = G.create<main_menu_shelter>(e.x + o, e.y, -50);
                 s->set_up(level);
                 if (level == g.levels_exists_n) last = s;
-                if (!car_placed && level - 1 == current) {
+                // The places past the last level never get the truck.
+                if (!car_placed && level - 1 == current && level <= g.levels_exists_n) {
                     car_placed = true;
                     G.create<main_menu_mini_car>(s->x, s->y, s->depth);
                     camera_offset_x = s->x - new_camera_width / 2;
@@ -104,6 +105,7 @@ void main_menu_controll::build_map(const rt::RoomLayout& layout) {
                 ++level;
             }
         }
+        if (c == 0) find_ground(layout);
         for (const char* name : decor_layers) {
             const rt::RoomLayer* layer = layout.find_layer(name);
             if (!layer) continue;
@@ -119,7 +121,7 @@ void main_menu_controll::build_map(const rt::RoomLayout& layout) {
         }
         o += menu_landscape_width;
     }
-    if (!car_placed && last) {
+    if (!car_placed && last && current >= g.levels_exists_n) {
         // Every level is won: the truck waits at the last shelter, its replay button up.
         G.create<main_menu_mini_car>(last->x, last->y, last->depth);
         camera_offset_x = last->x - new_camera_width / 2;
@@ -130,6 +132,19 @@ void main_menu_controll::build_map(const rt::RoomLayout& layout) {
     G.each<main_menu_decor>([cut](main_menu_decor& d) {
         if (d.left_edge() > cut) d.destroy();
     });
+}
+
+void main_menu_controll::find_ground(const rt::RoomLayout& layout) {
+    const rt::RoomLayer* hills = layout.find_layer(main_menu_hills_layer);
+    if (!hills) return;
+    for (const rt::LayerElement& e : hills->elements) {
+        const rt::Sprite* s = e.is_sprite() ? sprite_of(game(), e.sprite) : nullptr;
+        if (!s) continue;
+        const double bottom = e.y + (s->height - s->yorigin) * e.yscale;
+        // A pixel up into the hills, so that no hairline of sky shows where the two meet.
+        ground_y = has_ground ? std::min(ground_y, bottom - 1) : bottom - 1;
+        has_ground = true;
+    }
 }
 
 void main_menu_controll::scroll(double finger_gui_x) {
@@ -175,6 +190,9 @@ void main_menu_controll::on_draw_begin() {
     r->draw_sprite({c1, 0, -32 + 0.98 * g.cam0_x, 160});
     r->draw_sprite({c2, 0, 512 + 0.99 * g.cam0_x, 32});
     r->draw_sprite({c1, 0, 1024 + 0.98 * g.cam0_x, 128});
+    const double bottom = g.cam0_y + g.view_height;
+    if (has_ground && bottom > ground_y)
+        r->draw_sprite_stretched({sprite_named(G, "spr_menu_ground"), 0, g.cam0_x, ground_y, g.view_width, bottom - ground_y});
     double px = -600 + 0.96 * g.cam0_x;
     for (const std::string& name : array_paralax_sprites) {
         const int s = sprite_named(G, name);

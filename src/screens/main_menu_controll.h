@@ -36,6 +36,10 @@ public:
     double time_show_warning_exit = 0;
     double time_show_warning_exit_prew = 0;
     rt::Ref<text_drawer> text_exit_game;
+    // Top of the earth drawn under the hills down to the view's bottom, so that a window taller
+    // than the room still shows ground to its lower edge; none without hills.
+    double ground_y = 0;
+    bool has_ground = false;
 
     static void declare_fields(rt::Fields<main_menu_controll>& f);
 
@@ -56,6 +60,7 @@ public:
 
 private:
     void back_key();
+    void find_ground(const rt::RoomLayout& layout);
 };
 
 // A copy of one sprite of the room layout; drawn only while it overlaps the view.
@@ -77,3 +82,5 @@ bool settings_open(rt::Game& game);
 inline constexpr const char* main_menu_layout_file = "rooms/rm_main_menu.json";
 // The layout's layer whose sprites are the levels' shelters.
 inline constexpr const char* main_menu_shelters_layer = "New_SHELTERS";
+// The layout's layer of the hills the ground runs under.
+inline constexpr const char* main_menu_hills_layer = "New_Hills";

@@ -6,8 +6,11 @@
 #include "garage/car_tables.h"
 #include "runtime/anim/particles.h"
 #include "runtime/gfx/renderer.h"
+#include "runtime/gfx/sprites.h"
 #include "vehicle/new_wheel.h"
+#include "vehicle/sprite_info.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -29,19 +32,6 @@ void main_menu_mini_car::on_create() {
     const rt::Value& save = globals_of(G).gameProgress;
     const int car = std::clamp(save_int(save, "body", "number", 1), 1, 4);
     car_number = car;
-    // Each body stands on the shelter's ground at its own height.
-    static constexpr std::array<std::array<double, 2>, 4> shift{{{0, 4}, {0, 9}, {0, -16}, {16, -21}}};
-    static constexpr std::array<std::array<double, 2>, 4> exhaust{{{-231, 1}, {-270, -8}, {-274, 23}, {-343, 23}}};
-    const auto k = static_cast<std::size_t>(car - 1);
-    x += shift[k][0];
-    y += shift[k][1];
-    rt::ParticleWorld& pw = particles_of(G);
-    part_system = pw.system_create(depth, false);
-    pe_garage_car_smoke = pw.emitter_create(part_system);
-    const double ex = x + exhaust[k][0] * car_scale, ey = y + exhaust[k][1] * car_scale;
-    pw.emitter_region(pe_garage_car_smoke, {ex, ex, ey, ey});
-    pw.emitter_stream(pe_garage_car_smoke, particles_catalogue(G).pt_garage_car_smoke, -3);
-
     for (const body_row& row : body_car_with_lvl(G, car))
         body_parts.push_back({sprite_named(G, row.sprite), row.x * car_scale, row.y * car_scale});
     for (const car_point& p : get_wheel_positions(G, car)) wheels.push_back({-1, p.x * car_scale, p.y * car_scale});
@@ -49,6 +39,27 @@ void main_menu_mini_car::on_create() {
     tire_sprite = sprite_named(G, "spr_wheel_tire_" + std::to_string(art[0]));
     disk_sprite = sprite_named(G, "spr_disk_" + std::to_string(art[0]) + "_level_" + std::to_string(art[1]) + "_upgrade");
     wheel_scale = car_scale * (art[0] == 3 ? 1.08 : art[0] == 4 ? 1.19 : 1.0);
+
+    // The bodies differ in height by half the shelter: each stands with its lowest tire on the
+    // shelter's ground, so that even the tallest roof stays clear of the level number.
+    if (car == 4) x += 16;
+    y += ground_below_shelter - lowest_tire();
+    static constexpr std::array<std::array<double, 2>, 4> exhaust{{{-231, 1}, {-270, -8}, {-274, 23}, {-343, 23}}};
+    const auto k = static_cast<std::size_t>(car - 1);
+    rt::ParticleWorld& pw = particles_of(G);
+    part_system = pw.system_create(depth, false);
+    pe_garage_car_smoke = pw.emitter_create(part_system);
+    const double ex = x + exhaust[k][0] * car_scale, ey = y + exhaust[k][1] * car_scale;
+    pw.emitter_region(pe_garage_car_smoke, {ex, ex, ey, ey});
+    pw.emitter_stream(pe_garage_car_smoke, particles_catalogue(G).pt_garage_car_smoke, -3);
+}
+
+double main_menu_mini_car::lowest_tire() {
+    const rt::Sprite* t = sprite_of(game(), tire_sprite);
+    const double r = t && t->bbox_bottom >= 0 ? (t->bbox_bottom + 1 - t->yorigin) * wheel_scale : 0;
+    double low = 0;
+    for (const part& w : wheels) low = std::max(low, w.y + r);
+    return low;
 }
 
 void main_menu_mini_car::on_destroy() {

@@ -11,6 +11,9 @@ class main_menu_mini_car : public rt::Instance {
     RT_OBJECT(main_menu_mini_car, rt::Instance)
 public:
     static constexpr double car_scale = 0.3;
+    // The shelter's ground under its position, where the car's tires stand (the map's art
+    // hangs the play button below it).
+    static constexpr double ground_below_shelter = 112;
     struct part {
         int sprite = -1;
         double x = 0, y = 0;  // offset from the position, already scaled
@@ -26,6 +29,8 @@ public:
     static void declare_fields(rt::Fields<main_menu_mini_car>& f);
 
     void on_create() override;
+    // The lowest point of the tires below the car's position.
+    double lowest_tire();
     void on_destroy() override;
     void on_room_end() override { destroy(); }
     void on_draw() override {}

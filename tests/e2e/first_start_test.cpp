@@ -21,7 +21,7 @@ constexpr int skip_x = 954, skip_y = 526;          // comic: skip button
 constexpr int start_x = 180, start_y = 705;        // garage: Start
 constexpr int jump_x = 1203, jump_y = 721;         // race: jump
 constexpr int close_x = 1220, close_y = 94;        // results: the close cross, which leads to the map
-constexpr int level2_x = 640, level2_y = 560;      // map: level 2's play button (lower half)
+constexpr int level2_x = 640, level2_y = 630;      // map: level 2's play button (lower half)
 constexpr int level3_x = 1128;                     // map: level 3's shelter, same row
 
 void tap(std::ostream& in, int frame, int device, int x, int y) {
@@ -113,7 +113,7 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
         // Level 2 shows its green play button; level 3 is still locked and shows none.
         rt::Image img;
         ASSERT_EQ(rt::load_png((dir / "map.png").string(), img), "");
-        const int row = 548, dx = 40;
+        const int row = 618, dx = 40;  // the buttons' middle row
         EXPECT_TRUE(greenish(img, level2_x - dx, row) && greenish(img, level2_x + dx, row));
         EXPECT_FALSE(greenish(img, level3_x - dx, row) || greenish(img, level3_x + dx, row));
     }

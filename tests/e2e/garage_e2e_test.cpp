@@ -95,4 +95,44 @@ TEST_F(GarageRun, ATapOnTheEnginePanelBuysAStepThatTheNextRunKeepsAndStartDrives
     EXPECT_EQ(engine_step(again.back()), 1);
 }
 
+// The rocket launcher's window holds the longest description: in English, Arabic and Russian
+// its text stays off the lower box's top border, and the tier line ends before the divider of
+// the upper boxes. Text is white; the borders and the outlines are dark.
+TEST_F(GarageRun, TheUpgradeWindowKeepsItsTextInsideItsBoxes) {
+    run("first", "", 3, {});
+    // The window stands at the view's centre; the picture is the view at 1280 / 1433.
+    const double k = 1280.0 / 1433, cx = 640, cy = 360;
+    auto white = [](const std::uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; };
+    const std::string weapon_upper_half = "1097 100";
+    const std::string open = "40 down 0 " + weapon_upper_half + "\n42 up 0 " + weapon_upper_half + "\n";
+    for (const std::string lang : {"en", "ar", "ru"}) {
+        {
+            rt::Log log;
+            rt::Files files({fs::path(GAME_BUNDLE_DIR), dir / "save"}, log);
+            rt::Value save = files.load_map("game.data").value;
+            save["gun"]["number"] = 1;
+            save["gun"]["level"] = 0;
+            save["local"] = lang;
+            ASSERT_TRUE(files.save_map("game.data", save));
+        }
+        const auto d = run("window_" + lang, open, 60, {60}, {60});
+        ASSERT_EQ(d[0].get("instances").get("upgrade_window_bg").num(0), 1) << lang;
+        const rt::Image img = shot("window_" + lang, 60);
+        ASSERT_FALSE(img.empty());
+        // From the upper boxes' bottom border, 12 below the centre, to the lower box's top
+        // border, 18 below it, across the description's width.
+        const double border = share(img, (cx - 380 * k) / img.width, (cy + 8 * k) / img.height,
+                                    (cx + 380 * k) / img.width, (cy + 22 * k) / img.height, white);
+        EXPECT_EQ(border, 0) << lang << ": the description runs over the lower box's border";
+        // The divider between the upper boxes, 80 left of the centre, along the tier line.
+        const double divider = share(img, (cx - 82 * k) / img.width, (cy - 180 * k) / img.height,
+                                     (cx - 78 * k) / img.width, (cy - 135 * k) / img.height, white);
+        EXPECT_EQ(divider, 0) << lang << ": the tier line crosses the divider";
+        if (const char* keep = std::getenv("UPGRADE_WINDOW_SHOTS"))
+            fs::copy_file(dir / ("window_" + lang + "_60.png"), fs::path(keep) / ("upgrade_window_" + lang + ".png"),
+                          fs::copy_options::overwrite_existing);
+    }
+}
+
 }  // namespace
+

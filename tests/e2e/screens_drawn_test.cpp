@@ -70,3 +70,69 @@ TEST(ScreensDrawn, TheMapsGroundShowsNoLineWhereOneHillOverlapsTheNext) {
         }
     EXPECT_EQ(light, 0);
 }
+
+// A window taller than the room's 16:9 shows more of the map below: the ground runs on to the
+// window's lower edge, with no strip of sky under the hills, on a desktop screen and on a tall one.
+TEST(ScreensDrawn, TheMapsGroundReachesTheBottomOfATallWindow) {
+    const fs::path dir = testing_support::new_temp_folder("map_tall");
+    for (const char* size : {"1280x720", "1024x768", "1280x1024", "720x1280"}) {
+        SCOPED_TRACE(size);
+        const fs::path png = dir / (std::string("map_") + size + ".png");
+        const auto r = e2e::run_game(std::string("--headless --size ") + size + " --room 1 --save " +
+                                         (dir / size).string() + " --frames 21 --screenshot 20:" + png.string(),
+                                     dir);
+        ASSERT_EQ(r.status, 0) << r.err;
+        rt::Image img;
+        ASSERT_EQ(rt::load_png(png.string(), img), "");
+        // The sky and the far strip are the only blues of the map.
+        int sky = 0;
+        for (int y = img.height - 4; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                const std::uint8_t* p = img.at(x, y);
+                sky += p[2] > 150 && p[2] > p[0] + 60 && p[2] > p[1];
+            }
+        EXPECT_EQ(sky, 0);
+    }
+}
+
+// Every level won: the map opens on the last shelter, where the truck waits by its replay
+// button (open.png), and a drag still scrolls it back.
+TEST(ScreensDrawn, AfterTheLastLevelTheMapOpensOnTheTruckAtTheLastShelter) {
+    const fs::path dir = testing_support::new_temp_folder("map_all_won");
+    {
+        fs::create_directories(dir / "save");
+        rt::Log log;
+        rt::Files files({fs::path(GAME_BUNDLE_DIR), dir / "save"}, log);
+        rt::Value save = rt::Value::map();
+        save["current_shelter_level"] = 40;
+        save["menu_levels_stars"] = rt::ValueList(40, rt::Value(3));
+        save["body"]["number"] = 4;  // the tallest truck, whose roof stands nearest the number
+        ASSERT_TRUE(files.save_map("game.data", save));
+    }
+    std::ofstream(dir / "drag.txt") << "60 down 0 300 300\n61 move 0 500 300\n62 move 0 700 300\n63 move 0 900 300\n"
+                                       "64 up 0 900 300\n";
+    const auto r = e2e::run_game("--headless --size 1280x720 --room 1 --save " + (dir / "save").string() + " --input " +
+                                     (dir / "drag.txt").string() + " --frames 91 --dump 50:" + (dir / "open.json").string() +
+                                     " --dump 90:" + (dir / "dragged.json").string() + " --screenshot 50:" +
+                                     (dir / "open.png").string(),
+                                 dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto open = rt::json_read(e2e::slurp(dir / "open.json"));
+    const auto dragged = rt::json_read(e2e::slurp(dir / "dragged.json"));
+    ASSERT_TRUE(open && dragged);
+    EXPECT_EQ(open.value->get("instances").get("main_menu_mini_car").num(0), 1);
+    // Level 40 is the fourth building of the fifth copy; the view stands at its right bound.
+    const double cam = open.value->get("globals").get("cam0_x").num(0);
+    EXPECT_GT(cam, 4 * 4576);
+    EXPECT_LT(dragged.value->get("globals").get("cam0_x").num(0), cam - 300);
+    // The replay button's orange face hangs under shelter 40, which stands 300 px from the right.
+    rt::Image img;
+    ASSERT_EQ(rt::load_png((dir / "open.png").string(), img), "");
+    int orange = 0;
+    for (int y = 520; y < 720; ++y)
+        for (int x = 900; x < 1060; ++x) {
+            const std::uint8_t* p = img.at(x, y);
+            orange += std::abs(p[0] - 0xFF) <= 3 && std::abs(p[1] - 0x9F) <= 3 && std::abs(p[2] - 0x1C) <= 3;
+        }
+    EXPECT_GT(orange, 2000);
+}

@@ -5,6 +5,8 @@
 #include "core/caption_fixture.h"
 
 #include "core/text_drawer.h"
+#include "garage/frame_upgrade.h"
+#include "garage/upgrade_window.h"
 #include "runtime/data/json.h"
 #include "runtime/gfx/fonts.h"
 #include "runtime/gfx/system_text.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -52,7 +55,9 @@ protected:
     CaptionGame cg;
     rt::SystemText system;
 
-    Result render(const rt::Value& box, const std::string& key, const std::string& lang) {
+    // `inspect` sees the rendered caption before it goes.
+    Result render(const rt::Value& box, const std::string& key, const std::string& lang,
+                  const std::function<void(const text_drawer&)>& inspect = {}) {
         Result r;
         r.caption = box.get("caption").text();
         r.key = key;
@@ -69,22 +74,15 @@ protected:
         }
         r.text = text;
 
-        text_drawer* t = cg.caption(text);
+        // The window makes its description itself; every other caption is styled by the table.
+        text_drawer* t = description ? upgrade_description_caption(cg.g(), text, key == "nitro_upgrade", 0, 0, 0)
+                                     : cg.caption(text);
         r.system = t->is_text_render == 1;
-        t->outline_width = num(box, "outline", 0);
-        t->halign = num(box, "halign", 1);
-        t->scale_w = num(box, "scale_w", 1);
-        t->is_underscore = box.get("underline").truthy() ? 1 : 0;
-        double box_h = 0;
-        if (description) {
-            box_h = key == "nitro_upgrade" ? num(box, "nitro_box_height", 50) : num(box, "box_height", 82);
-            const text_fit fit = calculate_scale_and_maxW_text(cg.g(), text, 57, num(box, "box_width", 755), box_h);
-            t->set_manual_params = 1;
-            t->scale_draw_text = fit.scale;
-            t->max_width = fit.wrap_width;
-            t->separation = 57;
-            if (r.system) t->max_width = std::clamp(fit.wrap_width, 150.0, 720.0);
-        } else {
+        if (!description) {
+            t->outline_width = num(box, "outline", 0);
+            t->halign = num(box, "halign", 1);
+            t->scale_w = num(box, "scale_w", 1);
+            t->is_underscore = box.get("underline").truthy() ? 1 : 0;
             t->symbol_height = num(box, "symbol_height", 35);
             t->max_width = num(box, "max_width", 600);
             t->max_width_value = num(box, "fit_width", -1);
@@ -95,10 +93,10 @@ protected:
                 t->outline_width = num(box, "system_outline", t->outline_width);
             }
             if (box.get("upscale").truthy()) t->upscale_text();
+            t->init_text();
         }
-        t->init_text();
 
-        double extra = 1;
+        const double extra = t->scale;
         if (r.system) {
             r.lines = static_cast<int>(system
                                            .visual_lines({.text = text,
@@ -106,8 +104,6 @@ protected:
                                                           .underline = t->is_underscore != 0,
                                                           .max_width = t->max_width})
                                            .size());
-            const double h = t->surface_height - t->surface_border;
-            if (description && h > num(box, "system_max_height", 95)) extra = num(box, "system_max_height", 95) / h;
             r.glyph = t->symbol_height * t->draw_scale * extra;
         } else {
             const int font = bitmap_font(cg.g(), t->only_draw_text != 0 ? 2 : static_cast<int>(t->font));
@@ -131,13 +127,13 @@ protected:
         if (r.width > box_w + 0.5) r.problem += "wider than its box; ";
         if (!description && r.fit < num(read_boxes_cache(), "min_fit", 0.6) - 1e-9)
             r.problem += "shrunk below the smallest fit; ";
-        if (description && !r.system) {
-            const double drawn_h = (t->surface_height - t->surface_border) * t->draw_scale;
-            if (drawn_h > box_h + 57 * 0.5 + 0.5) r.problem += "taller than its box; ";
-            if (t->scale_draw_text < num(box, "min_scale", 0)) r.problem += "shrunk too small to read; ";
+        if (description) {
+            const double drawn_h = (t->surface_height - t->surface_border) * t->draw_scale * extra;
+            if (drawn_h > num(box, "room_height", 0) + 0.5) r.problem += "taller than the room it is drawn in; ";
+            if (r.system ? r.glyph < num(box, "system_min_symbol_height", 0) : t->scale_draw_text < num(box, "min_scale", 0))
+                r.problem += "shrunk too small to read; ";
         }
-        if (description && r.system && r.glyph < num(box, "system_min_symbol_height", 0))
-            r.problem += "shrunk too small to read; ";
+        if (inspect) inspect(*t);
         t->destroy();
         return r;
     }
@@ -190,6 +186,26 @@ TEST_F(CaptionOverflow, EveryCaptionFitsItsBoxInEverySelectableLanguage) {
     }
     EXPECT_EQ(failures, 0);
     EXPECT_GT(results.size(), 1500u);
+}
+
+// A panel's info icon stands beside its caption: its left edge clear of the caption's outline,
+// in the bitmap fonts and in the system text renderer's pictures alike. The system renderer's
+// outline shows at least its full width beyond the ink (seen in the garage's Arabic pictures).
+TEST_F(CaptionOverflow, PanelInfoIconsStandClearOfTheirCaptions) {
+    const rt::Value& list = read_boxes_cache().get("captions");
+    const rt::Value* panel = nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list.at(i).get("caption").text() == "upgrade panel name") panel = &list.at(i);
+    ASSERT_NE(panel, nullptr);
+    const double icon_half = 24 * 1.05 / 2;  // spr_info_icon at the panel's 1.05
+    const rt::Value& keys = panel->get("keys");
+    for (const std::string& lang : selectable_languages())
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            render(*panel, keys.at(k).text(), lang, [&](const text_drawer& t) {
+                const double outline = t.outline_width * (t.is_text_render == 1 ? 1 : t.scale_draw_text);
+                const double edge = t.x + (t.surface_width - t.surface_border) / 2 + outline;
+                EXPECT_GE(info_icon_x(t, 1) - icon_half, edge + 3) << keys.at(k).text() << " in " << lang;
+            });
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "screens/menu_fixture.h"
 
 #include "core/main_controller.h"
+#include "core/view.h"
 #include "localisation/game_texts.h"
 #include "garage/car_tables.h"
 #include "runtime/gfx/graphics.h"
+#include "runtime/gfx/sprites.h"
 #include "runtime/input/keys.h"
 #include "screens/comics.h"
 #include "screens/main_menu_controll.h"
@@ -12,11 +14,14 @@
 #include "screens/settings_btn.h"
 #include "screens/sound_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,13 +60,13 @@ TEST(LevelMap, FortyLevelsMakeFiveCopiesWithBoundsAndStartView) {
 }
 
 // Every level won: the truck waits at the last shelter, which shows its replay button, and
-// the view opens on it.
+// the view opens on it; with forty levels, not at the spare places of the fifth copy.
 TEST(LevelMap, AfterTheLastLevelTheTruckWaitsAtTheLastShelterWithItsReplayButton) {
-    for (double current : {9.0, 30.0}) {
-        SCOPED_TRACE(current);
+    for (auto [levels, current] : std::vector<std::pair<int, double>>{{9, 9}, {9, 30}, {40, 40}}) {
+        SCOPED_TRACE(std::to_string(levels) + " levels, current " + std::to_string(current));
         MenuGame m;
-        main_menu_controll* map = open_map(m, 9, current);
-        main_menu_shelter* last = shelters(m.game)[9];
+        main_menu_controll* map = open_map(m, levels, current);
+        main_menu_shelter* last = shelters(m.game)[levels];
         ASSERT_TRUE(last);
         main_menu_mini_car* car = m.game.first<main_menu_mini_car>();
         ASSERT_TRUE(car);
@@ -207,11 +212,99 @@ TEST(MiniCar, FollowsTheSavedCarAndWheels) {
     auto* fresh = m.game.create<main_menu_mini_car>(100, 200, -50);
     EXPECT_EQ(fresh->car_number, 1);
     EXPECT_EQ(fresh->wheels.size(), get_wheel_positions(m.game, 1).size());
-    EXPECT_DOUBLE_EQ(fresh->y, 204);
+    EXPECT_NEAR(fresh->y + fresh->lowest_tire(), 200 + main_menu_mini_car::ground_below_shelter, 1e-9);
     m.save()["body"]["number"] = 4;
     auto* apc = m.game.create<main_menu_mini_car>(100, 200, -50);
     EXPECT_EQ(apc->wheels.size(), 3u);
     EXPECT_DOUBLE_EQ(apc->x, 116);
+}
+
+namespace {
+
+// Top and bottom of a recorded sprite draw's visible pixels, in the room.
+std::pair<double, double> drawn_rows(rt::RecordingRenderer& rec, const rt::DrawCommand& c) {
+    const rt::Sprite* s = rec.sprites().get(c.id);
+    if (!s || s->bbox_bottom < s->bbox_top) return {c.y, c.y};
+    const double a = c.y + (s->bbox_top - s->yorigin) * c.yscale, b = c.y + (s->bbox_bottom + 1 - s->yorigin) * c.yscale;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+rt::RecordingRenderer* draw_phases(MenuGame& m) {
+    auto* rec = dynamic_cast<rt::RecordingRenderer*>(m.game.service<rt::Renderer>());
+    if (rec) m.game.attach(std::make_unique<rt::Graphics>(*rec)).install(m.game);
+    return rec;
+}
+
+}  // namespace
+
+// However tall the window, the earth under the hills runs down to the view's lower edge in
+// every column: no sky shows beneath the map.
+TEST(LevelMap, GroundReachesTheBottomOfEveryWindowShape) {
+    for (auto [w, h] : std::vector<std::pair<double, double>>{{1280, 720}, {1024, 768}, {1280, 1024}, {720, 1280}}) {
+        SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
+        MenuGame m;
+        rt::RecordingRenderer* rec = draw_phases(m);
+        ASSERT_TRUE(rec);
+        const view_fit v = fit_view(w, h, 1280, 720);
+        game_globals& g = m.glob();
+        g.cam0_y = v.y;
+        g.view_width = g.cam0_width = v.width;
+        g.view_height = g.cam0_height = v.height;
+        open_map(m, 40, 0);
+        m.game.step_frame();
+        const double bottom = g.cam0_y + g.view_height;
+        for (double x = g.cam0_x; x < g.cam0_x + g.view_width; x += 16) {
+            // The rows that earth or a hill covers in this column, joined from the hills down.
+            std::vector<std::pair<double, double>> rows;
+            for (const rt::DrawCommand& c : rec->last_frame()) {
+                if (c.gui) continue;
+                if (c.op == "sprite_stretched" && c.name == "spr_menu_ground" && c.x <= x && x < c.x + c.w)
+                    rows.push_back({c.y, c.y + c.h});
+                const rt::Sprite* s = rec->sprites().get(c.id);
+                if (c.op == "sprite" && c.name.rfind("spr_menu_hill_", 0) == 0 && s && c.x <= x && x < c.x + s->width)
+                    rows.push_back(drawn_rows(*rec, c));
+            }
+            ASSERT_FALSE(rows.empty()) << "no hill at x " << x;
+            std::sort(rows.begin(), rows.end());
+            double reach = rows[0].second;
+            for (const auto& [top, low] : rows)
+                if (top <= reach) reach = std::max(reach, low);
+            EXPECT_GE(reach, bottom) << "sky below y " << reach << " at x " << x;
+        }
+    }
+}
+
+// The bodies differ in height by more than the level number's own: each stands with its lowest
+// tire on the shelter's ground, whatever its tires, its roof clear of the number.
+TEST(MiniCar, EveryBodyStandsOnTheShelterGroundClearOfTheLevelNumber) {
+    for (int car = 1; car <= 4; ++car)
+        for (int wheels : {0, 2}) {
+            SCOPED_TRACE("car " + std::to_string(car) + ", wheels level " + std::to_string(wheels));
+            MenuGame m;
+            rt::RecordingRenderer* rec = draw_phases(m);
+            ASSERT_TRUE(rec);
+            m.save()["body"]["number"] = car;
+            m.save()["wheels"]["level"] = wheels;
+            open_map(m, 9, 0);
+            m.game.step_frame();
+            m.game.step_frame();
+            main_menu_shelter* s = shelters(m.game)[1];
+            double digit_low = -1e9, car_top = 1e9, tire_low = -1e9;
+            for (const rt::DrawCommand& c : rec->last_frame()) {
+                if (c.gui || c.op != "sprite") continue;
+                const auto [top, low] = drawn_rows(*rec, c);
+                if (c.name == "spr_main_menu_numbers" && std::abs(c.x - s->x) < 60) digit_low = std::max(digit_low, low);
+                const bool tire = c.name.rfind("spr_wheel_tire_", 0) == 0;
+                if (tire) tire_low = std::max(tire_low, low);
+                if (tire || c.name.rfind("spr_car_", 0) == 0 || c.name.rfind("spr_body_car", 0) == 0 ||
+                    c.name.rfind("spr_disk_", 0) == 0)
+                    car_top = std::min(car_top, top);
+            }
+            ASSERT_GT(digit_low, -1e9);
+            ASSERT_LT(car_top, 1e9);
+            EXPECT_NEAR(tire_low, s->y + main_menu_mini_car::ground_below_shelter, 1);
+            EXPECT_GT(car_top, digit_low);
+        }
 }
 
 TEST(Settings, SliderWritesAtOnceAndSavesOnLift) {

@@ -196,9 +196,10 @@ def window_sprites():
     w, h = 900, 560
     b = [rrect(6, 6, w - 12, h - 12, 30, PANEL, INK, 6),
          f'<rect x="14" y="14" width="{w - 28}" height="24" rx="12" fill="{PANEL_HI}"/>',
-         rrect(40, 70, 330, 250, 20, PANEL_SH, INK, 4),
-         rrect(390, 70, 470, 250, 20, PANEL_SH, INK, 4),
-         rrect(40, 340, 820, 140, 20, PANEL_SH, INK, 4)]
+         rrect(40, 70, 330, 222, 20, PANEL_SH, INK, 4),
+         rrect(390, 70, 470, 222, 20, PANEL_SH, INK, 4),
+         # the description's 82 px above the buttons, then the buttons
+         rrect(40, 298, 820, 222, 20, PANEL_SH, INK, 4)]
     GARAGE.sprite("spr_upgrade_full_frame", w, h, "\n".join(b), {"group": "UI", "origin": "center", "mask": "rectangle"})
     GARAGE.sprite("spr_green_arrow", 40, 44, f'<path d="M20 2 L38 22 L28 22 L28 42 L12 42 L12 22 L2 22 Z" fill="{GO}" '
                   f'stroke="{INK}" stroke-width="3" stroke-linejoin="round"/>', {"group": "UI", "origin": "center"})

@@ -16,7 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from svgkit import (ACT, ACT_HI, ACT_SH, EARTH, EARTH_HI, EARTH_SH, GLASS, GO, GO_HI, GO_SH, GOLD, GOLD_HI, GOLD_SH,  # noqa: E402
-                    GRASS, GRASS_HI, GRASS_SH, INK, METAL, METAL_SH, PANEL, PANEL_HI, PANEL_SH, RUBBER, SKY, SKY_HI,
+                    GRASS, GRASS_HI, GRASS_SH, INK, LINE, METAL, METAL_SH, PANEL, PANEL_HI, PANEL_SH, RUBBER, SKY, SKY_HI,
                     SKY_SH, STEEL, STEEL_HI, STEEL_SH, STONE, STONE_HI, STONE_SH, STOP, STOP_HI, STOP_SH, WHITE, WOOD,
                     WOOD_HI, WOOD_SH, SpriteFolder, frames, round_button, stroke, svg, write_json, write_text)
 
@@ -86,40 +86,63 @@ def make_far_strip():
                     {"group": "BackgroundParalax", "origin": [0, 300]})
 
 
-def hill(seed, w, h):
+# Hills tile edge to edge: each starts and ends flat at the same height, so the outline, the grass
+# and the earth run on unbroken across a join and across a copy of the landscape.
+HILL_W, HILL_H, HILL_EDGE_Y = 1144, 360, 60
+HILL_SHOULDER, HILL_OVERLAP = 24, 8  # flat at either end; the overlap hides a seam of the filtering
+
+
+def hill_profile(seed, w):
+    """The hill's top as knots (x, y): flat shoulders at HILL_EDGE_Y, humps between."""
     rnd = random.Random(seed)
-    top = []
     n = 8
+    pts = [(0, HILL_EDGE_Y)]
     for i in range(n + 1):
-        x = w * i / n
-        y = 40 + 30 * math.sin(i * 1.3 + seed) + rnd.randint(0, 20)
-        top.append((x, y))
-    d = f"M0 {h} L0 {top[0][1]:.0f} "
-    for i in range(1, len(top)):
-        (x0, y0), (x1, y1) = top[i - 1], top[i]
-        d += f"Q{(x0 + x1) / 2:.0f} {min(y0, y1) - 18:.0f} {x1:.0f} {y1:.0f} "
-    d += f"L{w} {h} Z"
-    # Every outline and light edge runs along the top only: drawn down the sides it would stand
-    # as a line where the next hill overlaps this one.
-    top_line = d[d.index(" L0 ") + 4:d.rindex(" L")].strip()
-    grass = f'<path d="{d}" fill="{GRASS}"/><path d="M0 {top_line}" fill="none" {stroke()}/>'
-    earth_d = d.replace("M0", "M0", 1)
-    earth = (f'<clipPath id="c{seed}"><path d="{d}"/></clipPath>'
-             f'<g clip-path="url(#c{seed})"><rect x="0" y="90" width="{w}" height="{h}" fill="{EARTH}"/>'
-             f'<rect x="0" y="{h - 40}" width="{w}" height="40" fill="{EARTH_SH}"/>')
-    for k in range(14):
-        sx, sy = rnd.randint(10, w - 10), rnd.randint(110, h - 20)
-        earth += f'<ellipse cx="{sx}" cy="{sy}" rx="{rnd.randint(8, 16)}" ry="{rnd.randint(5, 9)}" fill="{EARTH_HI}" {stroke(2)}/>'
-    earth += "</g>"
-    band = (f'<g clip-path="url(#c{seed})"><path d="{d}" fill="{GRASS_SH}" transform="translate(0 70)"/></g>')
-    hi = (f'<path d="M0 {top_line}" fill="none" stroke="{GRASS_HI}" stroke-width="6" transform="translate(0 6)" '
-          f'clip-path="url(#c{seed})"/>')
-    return grass + band + earth + hi + f'<path d="M0 {top_line}" fill="none" {stroke()}/>'
+        x = HILL_SHOULDER + (w - 2 * HILL_SHOULDER) * i / n
+        y = HILL_EDGE_Y if i in (0, n) else 50 + 34 * math.sin(i * 1.3 + seed) + rnd.randint(0, 24)
+        pts.append((x, y))
+    pts.append((w + HILL_OVERLAP, HILL_EDGE_Y))
+    return pts
+
+
+def hill_top_path(pts):
+    """The top line: level at every knot, so the ends meet the next hill's level start."""
+    d = f"{pts[0][0]:.0f} {pts[0][1]:.0f}"
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        m = (x1 - x0) / 2
+        d += f" C{x0 + m:.1f} {y0:.1f} {x1 - m:.1f} {y1:.1f} {x1:.1f} {y1:.1f}"
+    return d
+
+
+def hill(seed, w, h):
+    pts = hill_profile(seed, w)
+    rnd = random.Random(seed * 31)
+    top = hill_top_path(pts)
+    right = w + HILL_OVERLAP
+    shape = f"M0 {h} L{top} L{right} {h} Z"
+    clip = f'<clipPath id="c{seed}"><path d="{shape}"/></clipPath>'
+    grass = f'<path d="{shape}" fill="{GRASS}"/>'
+    body = f'<g clip-path="url(#c{seed})">'
+    body += f'<path d="{shape}" fill="{GRASS_SH}" transform="translate(0 22)"/>'
+    body += f'<path d="{shape}" fill="{EARTH}" transform="translate(0 40)"/>'
+    for _ in range(16):
+        # Pebbles keep clear of the ends, where a cut one would mark the join.
+        sx, sy = rnd.randint(60, w - 60), rnd.randint(200, h - 60)
+        body += f'<ellipse cx="{sx}" cy="{sy}" rx="{rnd.randint(8, 16)}" ry="{rnd.randint(5, 9)}" fill="{EARTH_HI}" {stroke(2)}/>'
+    body += f'<rect x="0" y="{h - 40}" width="{right}" height="40" fill="{EARTH_SH}"/>'
+    body += (f'<path d="M{top}" fill="none" stroke="{GRASS_HI}" stroke-width="6" transform="translate(0 7)"/>')
+    body += "</g>"
+    # The outline runs along the top only: down a side it would stand as a line over the next hill.
+    return clip + grass + body + f'<path d="M{top}" fill="none" stroke="{INK}" stroke-width="{LINE}" stroke-linejoin="round"/>'
 
 
 def make_hills():
-    MENU.sprite("spr_menu_hill_1", 1200, 360, hill(1, 1200, 360), {"group": "MainMenu", "origin": [0, 0]})
-    MENU.sprite("spr_menu_hill_2", 1200, 360, hill(4, 1200, 360), {"group": "MainMenu", "origin": [0, 0]})
+    for k, seed in ((1, 1), (2, 4)):
+        MENU.sprite(f"spr_menu_hill_{k}", HILL_W + HILL_OVERLAP, HILL_H, hill(seed, HILL_W, HILL_H),
+                    {"group": "MainMenu", "origin": [0, 0]})
+    # Stretched from the hills' foot to the bottom of any view, however tall the window.
+    MENU.sprite("spr_menu_ground", 16, 16, f'<rect width="16" height="16" fill="{EARTH_SH}"/>',
+                {"group": "MainMenu", "origin": [0, 0]})
 
 
 def shelter(kind):
@@ -194,14 +217,19 @@ def make_props():
 
 # ---- shelter controls: play and again, sign, stars ---------------------------------------
 
+# Below a shelter's position: the mini car's wheels stand on MINI_CAR_GROUND (the tallest body's
+# roof then clears the level number) and the play button hangs under it, clear of the car.
+MINI_CAR_GROUND = 112
+
+
 def make_play_btn():
-    w, h = 200, 260
+    w, h = 200, 324
     ox, oy = 100, 80
 
     def frame(i):
         # A faint pane keeps the whole shelter in the touch box (the building above the button).
         body = f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" fill="{WHITE}" opacity="0.004"/>'
-        cy = oy + 110
+        cy = oy + MINI_CAR_GROUND + 66  # r 52 and the bob of 12 stay under the car's ground
         if i == 0:
             body += button_base(ox, cy, 52, GO, GO_SH, GO_HI)
             body += f'<path d="M{ox - 16} {cy - 26} L{ox + 26} {cy} L{ox - 16} {cy + 26} Z" fill="{WHITE}" {stroke(5)}/>'
@@ -459,21 +487,24 @@ def make_layout():
         y = 420 + (18 if i % 2 else 0)
         shelters.append({"type": "sprite", "sprite": f"spr_menu_shelter_{i % 3 + 1}", "x": x, "y": y})
     # hills run under the shelters, one copy wide with a piece before the first and past the last
-    for k, x in enumerate(range(-1100, 4576, 1100)):
-        hills.append({"type": "sprite", "sprite": f"spr_menu_hill_{k % 2 + 1}", "x": x, "y": 440 + (k % 2) * 12,
+    # Four hills make one copy; the one before the first is the previous copy's last.
+    for j in range(-1, 4):
+        hills.append({"type": "sprite", "sprite": f"spr_menu_hill_{j % 2 + 1}", "x": j * HILL_W, "y": 440,
                       "xscale": 1.0, "yscale": 1.0})
     props = ["spr_menu_tree", "spr_menu_rock", "spr_menu_tower", "spr_menu_wreck", "spr_menu_tree"]
     for i in range(9):
         x = 330 + i * 488 + 240
         back.append({"type": "sprite", "sprite": props[i % len(props)], "x": x + rnd.randint(-20, 20),
                      "y": 470 + rnd.randint(0, 10), "xscale": 1 if i % 2 else -1})
-    for x in range(-800, 4576, 420):
+    # One copy's props end where the next copy's begin, so none stand twice over a join.
+    for x in range(-800, 4576 - 800, 420):
         front.append({"type": "sprite", "sprite": "spr_menu_bush" if (x // 420) % 3 else "spr_menu_rock",
                       "x": x + rnd.randint(0, 80), "y": 712 + rnd.randint(0, 8),
                       "xscale": 0.9 + rnd.random() * 0.3, "yscale": 0.9 + rnd.random() * 0.3})
     for i in range(9):
         front.append({"type": "sprite", "sprite": "spr_menu_sign_post", "x": 330 + i * 488 - 200, "y": 640,
                       "angle": rnd.randint(-6, 6)})
+    assert 4 * HILL_W == 4576, "the hills must tile one copy of the landscape"
     layout = {"room": "rm_main_menu", "width": 4576, "height": 720, "layers": [
         {"name": "FrontObjects", "depth": -20, "elements": front},
         {"name": "New_SHELTERS", "depth": 20, "elements": shelters},
