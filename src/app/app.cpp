@@ -26,19 +26,25 @@ rt::Value make_dump(rt::Game& game) {
     rt::ValueMap counts;
     for (const auto& [name, n] : game.instance_counts()) counts.set(name, static_cast<double>(n));
     d.set("instances", std::move(counts));
-    // The fitted gun's fields, so that a run can tell how much it fired.
-    rt::ValueMap gun;
-    game.each<rt::Instance>([&](rt::Instance& i) {
-        if (!gun.empty()) return;
-        bool is_gun = false;
-        for (const rt::ClassInfo* c = &i.class_info(); c; c = c->parent) is_gun = is_gun || c->name == "gun_parent";
-        if (!is_gun) return;
-        gun.set("class", i.class_name());
-        for (const rt::ClassInfo* c = &i.class_info(); c; c = c->parent)
-            for (const rt::FieldAccessor& f : c->fields.entries())
-                if (!gun.contains(f.name)) gun.set(f.name, f.get(i));
-    });
-    d.set("gun", std::move(gun));
+    // The fields of the first instance of a class or of its children.
+    auto fields_of_first = [&](std::string_view base) {
+        rt::ValueMap out;
+        game.each<rt::Instance>([&](rt::Instance& i) {
+            if (!out.empty()) return;
+            bool is_base = false;
+            for (const rt::ClassInfo* c = &i.class_info(); c; c = c->parent) is_base = is_base || c->name == base;
+            if (!is_base) return;
+            out.set("class", i.class_name());
+            for (const rt::ClassInfo* c = &i.class_info(); c; c = c->parent)
+                for (const rt::FieldAccessor& f : c->fields.entries())
+                    if (!out.contains(f.name)) out.set(f.name, f.get(i));
+        });
+        return out;
+    };
+    // The fitted gun's, so that a run can tell how much it fired; the results screen's, so that
+    // it can tell the prize shown.
+    d.set("gun", fields_of_first("gun_parent"));
+    d.set("results", fields_of_first("end_game_background"));
     rt::ValueMap globals = game.globals().snapshot();
     rt::Value save = globals.contains("gameProgress") ? *globals.find("gameProgress") : rt::Value::map();
     d.set("globals", std::move(globals));

@@ -149,6 +149,7 @@ void text_drawer::init_system_text(int rerender) {
         sprite_text = r->sprite_from_text(def);
         sprite_text_width = text_render_get_width(game(), sprite_text);
         sprite_text_height = text_render_get_height(game(), sprite_text);
+        line_count = r->system_text_lines(def);
     }
     if (rerender == 0) {
         surface_width = sprite_text_width + surface_border;
@@ -168,6 +169,10 @@ void text_drawer::init_system_text(int rerender) {
     if (s && s->bbox_right >= s->bbox_left) {
         cx -= (s->bbox_left + s->bbox_right + 1) / 2.0 - s->xorigin;
         cy -= (s->bbox_top + s->bbox_bottom + 1) / 2.0 - s->yorigin;
+    }
+    if (s) {
+        line_pitch = s->height / std::max(1.0, line_count);
+        lines_top = cy - s->yorigin - slot.y_shift;
     }
     if (outline_width > 0) {
         outline_def o;
@@ -202,6 +207,9 @@ void text_drawer::init_bitmap_text(int rerender) {
         const double w = size.width * scale_draw_text;
         if (w > max_width_value) scale_draw_text = max_width_value * scale_draw_text / w;
     }
+    line_count = std::max(1.0, std::round(size.height / std::max(1.0, separation)));
+    line_pitch = separation * scale_draw_text;
+    lines_top = inner_margin;
     if (rerender == 0) {
         surface_width = size.width * scale_draw_text + surface_border;
         surface_height = size.height * scale_draw_text + surface_border;

@@ -40,6 +40,11 @@ public:
     double sprite_text_width = 1, sprite_text_height = 1;
     slot_ref struct_info_draw;
     double draw_shift_x = 0, draw_shift_y = 0;
+    // The rendered lines in the slot: line i spans rows lines_top + i * line_pitch and one
+    // pitch down from the slot's top (surface pixels), so a clip can keep to whole lines.
+    double line_count = 1;
+    double line_pitch = 1;
+    double lines_top = 0;
     double scale = 1;
     double draw_scale = 1;
     double scale_w = 1, scale_h = 1;

@@ -65,8 +65,12 @@ const std::vector<comic_page> pages_4 = {
 };
 const std::vector<comic_page> no_pages;
 
+// The comic's picture has a frame this thick round its edge; subtitles keep inside it.
+constexpr double frame_border = 13;
+
 // The caption cut to the rows between band_top and band_bottom (GUI y): the long pages scroll
-// through that band and nothing shows outside it.
+// through that band and nothing shows outside it. A line shows only while all of it is in the
+// band, so none is ever cut through.
 void draw_caption_band(text_drawer& t, double band_top, double band_bottom) {
     rt::Renderer* r = renderer_of(t.game());
     const part_surface_node* slot = t.struct_info_draw.get();
@@ -80,8 +84,20 @@ void draw_caption_band(text_drawer& t, double band_top, double band_bottom) {
     const double sx = k * t.scale_w, sy = k * t.scale_h;
     if (sy <= 0) return;
     const double top = t.y - t.draw_shift_y * sy;  // where the slot's first row lands
-    const double from = std::clamp((band_top - top) / sy, 0.0, slot->height);
-    const double to = std::clamp((band_bottom - top) / sy, 0.0, slot->height);
+    const double lo = (band_top - top) / sy, hi = (band_bottom - top) / sy;  // the band in slot rows
+    const int lines = std::max(1, static_cast<int>(t.line_count));
+    // Line i spans rows edge(i) to edge(i + 1); the first and the last take the slot's margins,
+    // where their outline reaches.
+    auto edge = [&](int i) {
+        if (i <= 0) return 0.0;
+        if (i >= lines) return slot->height;
+        return std::clamp(t.lines_top + i * t.line_pitch, 0.0, slot->height);
+    };
+    int first = 0;
+    while (first < lines && edge(first) < lo - 1e-6) ++first;
+    int end = first;
+    while (end < lines && edge(end + 1) <= hi + 1e-6) ++end;
+    const double from = edge(first), to = edge(end);
     if (to <= from) return;
     rt::SurfaceDraw d;
     d.surface = page->surface_id;
@@ -315,6 +331,9 @@ void comics_skip_button::next_frame_subtitle() {
     }
     if (text_drawer* t = text_id.get()) {
         t->static_text = comic_page_text(G, n, pages[k]);
+        // The system renderer's picture of the old page goes: it is only made when none exists.
+        if (rt::Renderer* r = renderer_of(G); r && t->sprite_text >= 0) r->sprite_delete(t->sprite_text);
+        t->sprite_text = -1;
         t->init_text(0);
     }
     last_text_array_len = static_cast<double>(pages[k].keys.size());
@@ -380,7 +399,9 @@ void comics_skip_button::on_gui_draw() {
     const bool long_page = shown >= 0 && static_cast<std::size_t>(shown) < pages.size() &&
                            comic_page_is_long(pages[static_cast<std::size_t>(shown)]);
     if (!long_page) {
-        t->y = bottom - 55;
+        // A page of many lines is lifted until its last line clears the frame.
+        const double below = (t->surface_height - t->draw_shift_y) * t->scale * t->draw_scale * t->scale_h;
+        t->y = std::min(bottom - 55, bottom - frame_border - below);
         t->draw_generated_text();
         return;
     }

@@ -66,6 +66,9 @@ const rt::CurveChannel* ui_curve(rt::Game& G, const char* name) {
     return c && !c->channels.empty() ? &c->channels.front() : nullptr;
 }
 
+// How far inside the panel's outer edge the badge keeps: clear of its border.
+constexpr double panel_inset = 28;
+
 constexpr const char* comic_keys[] = {"", "show_comics_before_3_lvl", "show_comics_before_6_lvl", "show_comics_before_8_lvl"};
 
 }  // namespace
@@ -87,6 +90,7 @@ void end_game_background::declare_fields(rt::Fields<end_game_background>& f) {
     f.add("destroyed_obj_money", &end_game_background::destroyed_obj_money);
     f.add("plus_money", &end_game_background::plus_money);
     f.add("draw_money_value", &end_game_background::draw_money_value);
+    f.add("str_amount", &end_game_background::str_amount);
     f.add("precent_pos_x", &end_game_background::precent_pos_x);
     f.add("precent_pos_y", &end_game_background::precent_pos_y);
     f.add("precent_scale", &end_game_background::precent_scale);
@@ -416,10 +420,19 @@ void end_game_background::update_prize() {
     const double T = paid_prize();
     const double next = (draw_money_value + (T - draw_money_value) * 0.2) * (1 - money_transfer_progress);
     draw_money_value = next < draw_money_value ? std::floor(next) : std::ceil(next);
-    if (draw_money_value != prew_money_value) {
-        str_amount = string_format_commas(money_text(draw_money_value));
+    // The text is compared too: the shown value may settle on the value remembered at
+    // creation (0, a loss with nothing destroyed) while the text still reads the first "1".
+    const std::string shown = string_format_commas(money_text(draw_money_value));
+    if (draw_money_value != prew_money_value || shown != str_amount) {
+        str_amount = shown;
         const double digit_w = sprite_size(G, sprite_named(G, "spr_numbers_race")).w;
         x_pos_draw_money = xstart + 215 - (get_total_width_money(G, str_amount, 0.6) - label_slot_width()) / 2 + digit_w * 0.6;
+        // A long prize would push the badge past the panel's edge: the prize moves left instead.
+        if (won()) {
+            const double badge_w = sprite_size(G, sprite_named(G, "spr_precents_add")).w;
+            const double edge = xstart + sprite_size(G, sprite_named(G, "spr_end_screen_bg")).w / 2 * scale - panel_inset;
+            x_pos_draw_money -= std::max(0.0, badge_x() + badge_w / 2 - edge);
+        }
         prew_money_value = draw_money_value;
     }
 }

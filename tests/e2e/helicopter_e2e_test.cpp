@@ -106,6 +106,8 @@ TEST_F(Helicopter, ABossAtTheShelterFirstDestroysItAndTheResultsSayHelicopter) {
     EXPECT_EQ(count(d[1], "end_game_background"), 0);
     ASSERT_EQ(count(d[2], "end_game_background"), 1);
     EXPECT_NE(log().find("race end: stars -1, reason \"helicopter\""), std::string::npos);
+    // Nothing was destroyed: the lost race shows the prize it pays, none.
+    EXPECT_EQ(d[2].get("results").get("str_amount").text(), "0");
     // The map then shows level 1 as not won.
     const RunResult m = run_game("--headless --size 640x360 --room 1 --frames 60 --data " + (dir / "bundle").string() +
                                      " --save " + (dir / "save").string() + " --dump 60:" + (dir / "map.json").string() +

@@ -402,6 +402,83 @@ TEST(Comics, SkipWithoutAnEffectsTrackMovesToTheNextPageAndTheLastSkipEnds) {
     EXPECT_EQ(p->skip_counter, 4);
 }
 
+// Every page of every comic, in languages of long lines and of the system renderer, sampled
+// across its time: the subtitles keep inside the picture's frame, a short page keeps its place
+// 55 px above the bottom while it fits, and the scrolling band of a long page shows whole
+// lines only. Each page shows its own text (the system renderer's picture is made anew).
+TEST(Comics, SubtitlesKeepInsideTheFrameAndTheBandShowsWholeLines) {
+    for (const char* lang : {"en", "de", "ru", "ar"}) {
+        for (double comic = 0; comic < 4; ++comic) {
+            SCOPED_TRACE(std::string(lang) + " comic " + std::to_string(static_cast<int>(comic) + 1));
+            MenuGame m;
+            auto* rec = dynamic_cast<rt::RecordingRenderer*>(m.game.service<rt::Renderer>());
+            ASSERT_TRUE(rec);
+            ASSERT_EQ(rec->fonts().load_dir(std::string(GAME_BUNDLE_DIR) + "/fonts"), "");
+            m.game.attach(std::make_unique<rt::Graphics>(*rec)).install(m.game);
+            m.save()["effect_on"] = 0;  // the pages run on their counters
+            m.save()["local"] = lang;
+            m.glob().local = lang;
+            m.glob().comics_n = comic;
+            comics_room_init(m.game);
+            comics_skip_button* skip = m.game.first<comics_skip_button>();
+            ASSERT_TRUE(skip);
+            const double bottom = m.glob().view_height;
+            const int n = static_cast<int>(comic) + 1;
+            const auto& pages = comic_pages(n);
+            for (std::size_t page = 0; page < pages.size(); ++page) {
+                SCOPED_TRACE("page " + std::to_string(page + 1));
+                if (page > 0) {
+                    rec->clear_commands();
+                    skip->next_frame_subtitle();
+                    if (std::string(lang) == "ar") {
+                        bool made = false;
+                        for (const rt::DrawCommand& c : rec->commands())
+                            made = made || (c.op == "system_text" && c.name == comic_page_text(m.game, n, pages[page]));
+                        EXPECT_TRUE(made);
+                    }
+                }
+                text_drawer* t = skip->text_id.get();
+                ASSERT_TRUE(t);
+                const bool long_page = comic_page_is_long(pages[page]);
+                const double start = skip->next_subtitle_counter_start;
+                for (double share : {1.0, 0.8, 0.6, 0.45, 0.3, 0.1, 0.02}) {
+                    skip->next_subtitle_counter = std::max(2.0, std::round(start * share)) + 1;  // the step counts one down
+                    m.game.step_frame();
+                    const double sy = t->scale * t->draw_scale * t->scale_h;
+                    const double slot_top = t->y - t->draw_shift_y * sy;
+                    int drawn = 0;
+                    for (const rt::DrawCommand& c : rec->last_frame()) {
+                        if (c.op != "surface" || !c.gui || std::fabs(c.xscale - sy) > 1e-9) continue;
+                        ++drawn;
+                        const double y0 = c.y, y1 = c.y + c.h * c.yscale;
+                        EXPECT_GE(y0, 0);
+                        EXPECT_LE(y1, bottom - 12);  // the frame's inner edge
+                        if (!long_page) {
+                            if (t->surface_height * sy <= 2 * (55 - 13)) {
+                                EXPECT_DOUBLE_EQ(t->y, bottom - 55);
+                            }
+                            continue;
+                        }
+                        EXPECT_GE(y0, bottom - 90 - 1e-6);
+                        EXPECT_LE(y1, bottom - 20 + 1e-6);
+                        // Each line's box lies wholly inside the drawn rows or wholly outside.
+                        const double from = (y0 - slot_top) / sy, to = (y1 - slot_top) / sy;
+                        for (int k = 0; k < static_cast<int>(t->line_count); ++k) {
+                            const double a = std::max(0.0, t->lines_top + k * t->line_pitch);
+                            const double b = std::min(t->surface_height, t->lines_top + (k + 1) * t->line_pitch);
+                            const bool inside = a >= from - 0.5 && b <= to + 0.5, outside = b <= from + 0.5 || a >= to - 0.5;
+                            EXPECT_TRUE(inside || outside) << "line " << k << " at share " << share;
+                        }
+                    }
+                    if (!long_page) {
+                        EXPECT_EQ(drawn, 1) << share;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Comics 2 to 4 play only after levels 3, 6 and 8: their art is checked here, the first comic's
 // on the first start end to end.
 TEST(Comics, EveryComicAndItsButtonsAreDrawnFromMadeArt) {

@@ -183,40 +183,74 @@ TEST_F(Results, AFractionalPrizeShowsRoundedUpHoldsStillAndIsPaidAsShown) {
     EXPECT_DOUBLE_EQ(sg.save().get("money").num(), 100 + 1202 * 3);
 }
 
-// The star badge lands beside the prize and keeps there, and the coin icon stands clear of
-// the first digit: with the bonus, after the video and while the coins are paid.
-TEST_F(Results, TheBadgeAndTheCoinIconStandClearOfThePrizeDigits) {
+// The star badge lands beside the prize and keeps there, inside the panel however long the
+// prize, and the coin icon stands clear of the first digit: with the bonus, after the video
+// and while the coins are paid.
+TEST_F(Results, TheBadgeAndTheCoinIconStandClearOfThePrizeDigitsInsideThePanel) {
     auto* rec = dynamic_cast<rt::RecordingRenderer*>(sg.g().service<rt::Renderer>());
     ASSERT_TRUE(rec);
     sg.g().attach(std::make_unique<rt::Graphics>(*rec)).install(sg.g());
-    open(1, 3, 801);
-    sg.step_until([&] { return screen->precent_moved > 0.5; }, 200);
-    auto check = [&](const char* when) {
-        SCOPED_TRACE(when);
-        double digits_left = 1e9, digits_right = -1e9, badge_left = 1e9, coin_right = -1e9;
-        double prize_y = screen->y_pos_draw_money + 10;
-        for (const rt::DrawCommand& c : rec->last_frame()) {
-            const rt::Sprite* sp = rec->sprites().get(c.id);
-            if (!sp || !c.gui || std::fabs(c.y - prize_y) > 40) continue;
-            const double left = c.x - sp->xorigin * c.xscale, right = left + sp->width * c.xscale;
-            if (c.name == "spr_numbers_race") digits_left = std::min(digits_left, left), digits_right = std::max(digits_right, right);
-            if (c.name == "spr_precents_add") badge_left = std::min(badge_left, left);
-            if (c.name == "spr_coin_icon") coin_right = std::max(coin_right, c.x + (sp->width - sp->xorigin) * 0.7);  // at its pulse's peak
-        }
-        ASSERT_LT(digits_left, digits_right);
-        EXPECT_GE(badge_left, digits_right);
-        EXPECT_LE(coin_right, digits_left);
-    };
+    for (double prize : {801.0, 654321.0, 6543210.0}) {
+        SCOPED_TRACE(prize);
+        if (screen) screen->destroy();
+        sg.g().each<end_game_buttons>([](end_game_buttons& b) { b.destroy(); });
+        sg.step();
+        open(1, 3, prize);
+        sg.step_until([&] { return screen->precent_moved > 0.5; }, 200);
+        auto check = [&](const char* when) {
+            SCOPED_TRACE(when);
+            double digits_left = 1e9, digits_right = -1e9, badge_left = 1e9, badge_right = -1e9, coin_right = -1e9;
+            double panel_left = 0, panel_right = -1;
+            double prize_y = screen->y_pos_draw_money + 10;
+            for (const rt::DrawCommand& c : rec->last_frame()) {
+                const rt::Sprite* sp = rec->sprites().get(c.id);
+                if (!sp || !c.gui) continue;
+                const double left = c.x - sp->xorigin * c.xscale, right = left + sp->width * c.xscale;
+                if (c.name == "spr_end_screen_bg") panel_left = left, panel_right = right;
+                if (std::fabs(c.y - prize_y) > 40) continue;
+                if (c.name == "spr_numbers_race") digits_left = std::min(digits_left, left), digits_right = std::max(digits_right, right);
+                if (c.name == "spr_precents_add") badge_left = std::min(badge_left, left), badge_right = std::max(badge_right, right);
+                if (c.name == "spr_coin_icon") coin_right = std::max(coin_right, c.x + (sp->width - sp->xorigin) * 0.7);  // at its pulse's peak
+            }
+            ASSERT_LT(digits_left, digits_right);
+            ASSERT_LT(panel_left, panel_right);
+            EXPECT_GE(badge_left, digits_right);
+            EXPECT_LE(badge_right, panel_right - 20);
+            EXPECT_LE(coin_right, digits_left);
+            // The label, right-aligned before the coin, stays on the panel's right half.
+            const text_drawer* label = screen->text_id.get();
+            ASSERT_TRUE(label);
+            EXPECT_GT(label->x - label->surface_width * label->scale, screen->xstart);
+        };
+        sg.step(40);
+        check("landed");
+        end_game_buttons* video = button(end_reward);
+        ASSERT_TRUE(video);
+        video->on_async(rt::AsyncKind::social, rt::Value(rt::ValueMap{{"type", "reward"}, {"action", "congrat"}, {"sta", 1}}));
+        sg.step(40);
+        check("tripled");
+        press(end_close);
+        sg.step(20);
+        check("paying");
+    }
+}
+
+// The results of a lost race with nothing destroyed (the helicopter's ending makes the screen
+// with no more than its reason) show a prize of 0, the coins it pays.
+TEST_F(Results, ALossWithNothingDestroyedShowsAndPaysNoCoins) {
+    auto* rec = dynamic_cast<rt::RecordingRenderer*>(sg.g().service<rt::Renderer>());
+    ASSERT_TRUE(rec);
+    sg.g().attach(std::make_unique<rt::Graphics>(*rec)).install(sg.g());
+    open(1, -1, 0, "helicopter");
     sg.step(40);
-    check("landed");
-    end_game_buttons* video = button(end_reward);
-    ASSERT_TRUE(video);
-    video->on_async(rt::AsyncKind::social, rt::Value(rt::ValueMap{{"type", "reward"}, {"action", "congrat"}, {"sta", 1}}));
-    sg.step(40);
-    check("tripled");
-    press(end_close);
-    sg.step(20);
-    check("paying");
+    std::vector<double> digits;
+    for (const rt::DrawCommand& c : rec->last_frame())
+        if (c.gui && c.name == "spr_numbers_race" && std::fabs(c.y - (screen->y_pos_draw_money + 10)) < 40) digits.push_back(c.frame);
+    EXPECT_EQ(digits, std::vector<double>{0});
+    EXPECT_EQ(screen->str_amount, "0");
+    press(end_menu);
+    sg.step_until([&] { return screen->money_transfer_progress >= 1; }, 200);
+    EXPECT_DOUBLE_EQ(sg.save().get("money").num(), 100);
 }
 
 TEST_F(Results, EveryExitOfTheScreenCountsOnce) {

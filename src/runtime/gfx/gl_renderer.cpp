@@ -880,6 +880,11 @@ void GlRenderer::draw_text(const TextDraw& d) {
     }
 }
 
+int GlRenderer::system_text_lines(const SystemTextDef& def) {
+    if (!system_text_) system_text_ = std::make_unique<SystemText>(log_);
+    return std::max(1, static_cast<int>(system_text_->visual_lines(def).size()));
+}
+
 int GlRenderer::sprite_from_text(const SystemTextDef& def) {
     if (!system_text_) system_text_ = std::make_unique<SystemText>(log_);
     SystemTextResult r = system_text_->render(def);

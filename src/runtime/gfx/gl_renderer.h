@@ -98,6 +98,7 @@ public:
     int sprite_duplicate(int sprite) override;
     void sprite_delete(int sprite) override;
     int sprite_from_text(const SystemTextDef& def) override;
+    int system_text_lines(const SystemTextDef& def) override;
 
     void draw_text(const TextDraw& d) override;
 

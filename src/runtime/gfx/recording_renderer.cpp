@@ -206,6 +206,11 @@ int RecordingRenderer::sprite_from_surface(int surface, int x, int y, int w, int
 int RecordingRenderer::sprite_duplicate(int sprite) { return sprites_.duplicate(sprite); }
 void RecordingRenderer::sprite_delete(int sprite) { sprites_.remove(sprite); }
 
+int RecordingRenderer::system_text_lines(const SystemTextDef& def) {
+    if (!system_text_) system_text_ = std::make_unique<SystemText>(log_);
+    return std::max(1, static_cast<int>(system_text_->visual_lines(def).size()));
+}
+
 int RecordingRenderer::sprite_from_text(const SystemTextDef& def) {
     if (!system_text_) system_text_ = std::make_unique<SystemText>(log_);
     SystemTextResult r = system_text_->render(def);

@@ -212,6 +212,8 @@ public:
     virtual int sprite_duplicate(int sprite) = 0;
     virtual void sprite_delete(int sprite) = 0;
     virtual int sprite_from_text(const SystemTextDef& def) = 0;
+    // How many lines sprite_from_text makes of `def`: its picture is that many equal rows.
+    virtual int system_text_lines(const SystemTextDef& def) = 0;
 
     // --- text with bitmap fonts -------------------------------------------------------------
     virtual void draw_text(const TextDraw& d) = 0;
