@@ -627,6 +627,12 @@ unsigned GlRenderer::bind_texture(int texture) {
             glGenTextures(1, &t);
             glBindTexture(GL_TEXTURE_2D, t);
             TexturePage& p = sprites_.page(texture);
+            if (!prefetching_ && !p.file.empty()) {
+                missing_page_draws_.push_back(p.file);
+                if (log_)
+                    log_->warning("gfx: a draw loaded the page " + p.file + " itself: its group \"" + p.group +
+                                  "\" was not loaded for this room");
+            }
             // A page file goes up band by band as it is decoded: the driver's copy is the only
             // whole one. A page that cannot be read is uploaded whole as what stands in for it.
             int w = 0;
@@ -902,7 +908,33 @@ int GlRenderer::surface_texture(int surface) {
 
 void GlRenderer::prefetch_group(std::string_view group) {
     flush();
+    prefetching_ = true;
     for (int p : sprites_.pages_of_group(group)) bind_texture(p);
+    prefetching_ = false;
+}
+
+void GlRenderer::free_group(std::string_view group) {
+    Gl& g = *gl_;
+    for (int p : sprites_.pages_of_group(group)) {
+        const std::size_t i = static_cast<std::size_t>(p);
+        // A page made at run time has no file to come back from.
+        if (sprites_.page(p).file.empty() || i >= g.page_tex.size() || !g.page_tex[i]) continue;
+        flush();
+        glDeleteTextures(1, &g.page_tex[i]);
+        g.page_tex[i] = 0;
+    }
+}
+
+std::vector<Renderer::LoadedPage> GlRenderer::loaded_pages() const {
+    const Gl& g = *gl_;
+    std::vector<LoadedPage> out;
+    for (std::size_t i = 0; i < g.page_tex.size(); ++i) {
+        if (!g.page_tex[i]) continue;
+        const TexturePage& p = sprites_.page(static_cast<int>(i));
+        if (p.file.empty()) continue;
+        out.push_back({p.file, p.group, static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4});
+    }
+    return out;
 }
 
 int GlRenderer::sprite_add_image(const Image& image, const SpriteImageDef& def) {

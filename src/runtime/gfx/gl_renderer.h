@@ -90,6 +90,9 @@ public:
     int sprite_texture(int sprite, double frame) override;
     int surface_texture(int surface) override;
     void prefetch_group(std::string_view group) override;
+    void free_group(std::string_view group) override;
+    std::vector<LoadedPage> loaded_pages() const override;
+    std::vector<std::string> missing_page_draws() const override { return missing_page_draws_; }
 
     int sprite_add_image(const Image& image, const SpriteImageDef& def) override;
     int sprite_add_file(const std::string& path, const SpriteImageDef& def) override;
@@ -195,6 +198,8 @@ private:
     int shader_ = -1;
     std::vector<int> targets_;
     int draw_calls_ = 0, draw_calls_last_ = 0;
+    bool prefetching_ = false;
+    std::vector<std::string> missing_page_draws_;
     std::vector<Vertex> scratch_;  // circles and transformed vertex lists, kept between calls
 
     // Cost view (gl_passes.cpp).
