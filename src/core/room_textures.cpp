@@ -64,7 +64,18 @@ void room_textures_enter(rt::Game& game, int room) {
     const std::vector<std::string_view> drawn = room_texture_groups(room);
     for (std::string_view g : start_texture_groups)
         if (!contains(drawn, g)) r->free_group(g);
-    for (std::string_view g : room_entry_texture_groups(room)) r->prefetch_group(g);
+    // The pages are read on other threads a few at a time, the entry groups first; the
+    // groups the race asks for later are then mostly read by the time it asks.
+    const std::vector<std::string_view> entry = room_entry_texture_groups(room);
+    for (std::string_view g : entry) r->read_ahead_group(g);
+    for (std::string_view g : drawn)
+        if (!contains(entry, g)) r->read_ahead_group(g);
+    for (std::string_view g : entry) r->prefetch_group(g);
+    // The map and the comic lead to the race: its entry pages are read while they show, so
+    // that entering it only uploads them.
+    if (room == rm_main_menu || room == rm_comics)
+        for (std::string_view g : room_entry_texture_groups(rm_race_2))
+            if (!contains(drawn, g)) r->read_ahead_group(g);
 }
 
 namespace {

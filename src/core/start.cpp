@@ -130,6 +130,9 @@ void start::on_timer(int n) {
             if (start_prefetch_textures == 0) {
                 start_prefetch_textures = 1;
                 set_timer(2, 1);
+                // The page files are read on other threads meanwhile; each firing then uploads.
+                if (rt::Renderer* r = renderer_of(G))
+                    for (std::string_view group : room_texture_groups(first_room())) r->read_ahead_group(group);
             }
             break;
         case 1:

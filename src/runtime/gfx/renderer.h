@@ -204,6 +204,9 @@ public:
     virtual int surface_texture(int surface) = 0;
     // Puts every page of a texture group into video memory now.
     virtual void prefetch_group(std::string_view group) = 0;
+    // Starts reading the group's page files on other threads, so that its prefetch later finds
+    // them decoded and only uploads. Groups are read in the order asked, a few pages at a time.
+    virtual void read_ahead_group(std::string_view group) { (void)group; }
     // Drops the group's page files from video memory; a later prefetch reads them again.
     virtual void free_group(std::string_view group) { (void)group; }
     // The page files in video memory now, and every page a draw had to load itself because
