@@ -10,6 +10,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -61,6 +65,12 @@ void vertex_layout() {
 GlRenderer::GlRenderer(Log* log) : log_(log), gl_(std::make_unique<Gl>()), sprites_(log), fonts_(log) {}
 
 std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* log, std::string& error) {
+#ifdef __GLIBC__
+    // Pages and their textures (on a software rasteriser, plain allocations) come and go in
+    // pieces of megabytes as rooms change: a fixed threshold maps each one by itself, so a
+    // freed page goes back to the system instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 #ifdef __SANITIZE_ADDRESS__
     // The display libraries keep a few blocks for the life of the process (and unload before
     // the leak check can name them); what we allocate ourselves is still checked.
