@@ -4,29 +4,43 @@
 # (the kernel's high-water mark) with the resident memory of the mappings at the sampled peak:
 # the heap (on a software rasteriser the textures live there), anonymous maps, the driver's
 # libraries and the rest. The first build is the baseline; the others get ratios against it.
-#   bench/mem_race.sh [--runs N] [--frames N] GAME [GAME...]
+# --full starts each run the way a player does, on a save that has seen the first comic: the
+# start-up, the map, level 1's play button, the garage, Start; otherwise the race room is
+# entered at once (--room 0).
+#   bench/mem_race.sh [--runs N] [--frames N] [--full] GAME [GAME...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 runs=3
 frames=600
+full=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
     --frames) frames=$2; shift 2 ;;
-    --*) echo "usage: $0 [--runs N] [--frames N] GAME [GAME...]" >&2; exit 2 ;;
+    --full) full=1; shift ;;
+    --*) echo "usage: $0 [--runs N] [--frames N] [--full] GAME [GAME...]" >&2; exit 2 ;;
     *) break ;;
   esac
 done
-[ $# -ge 1 ] || { echo "usage: $0 [--runs N] [--frames N] GAME [GAME...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--runs N] [--frames N] [--full] GAME [GAME...]" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "mem_race: needs Xvfb (apt-get install xvfb)" >&2; exit 2; }
 . "$here/xvfb_display.sh"
 start_xvfb mem_race
 export SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 printf '30 down 0 180 705\n32 up 0 180 705\n' >"$work/tap.txt"
+mkdir -p "$work/first"
+if [ "$full" = 1 ]; then
+  # The save of a first start that skipped the comic's pages; then each run plays from the map.
+  for i in $(seq 1 9); do printf '%d down 0 954 526\n%d up 0 954 526\n' $((100 + 20 * i)) $((102 + 20 * i)); done \
+    >"$work/skip.txt"
+  SDL_VIDEODRIVER=offscreen "$1" --headless --save "$work/first" --input "$work/skip.txt" --frames 400 \
+    >/dev/null 2>&1
+  printf '60 down 0 640 560\n62 up 0 640 560\n130 down 0 180 705\n132 up 0 180 705\n' >"$work/tap.txt"
+fi
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
-python3 - "$work" "$runs" "$frames" "$@" <<'PY'
+python3 - "$work" "$runs" "$frames" "$full" "$@" <<'PY'
 import collections, os, statistics, subprocess, sys, time
-work, runs, frames, games = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4:]
+work, runs, frames, full, games = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4] == "1", sys.argv[5:]
 
 def rss_by_mapping(pid):
     out, name = collections.Counter(), None
@@ -48,8 +62,10 @@ def kind(name):
 
 def run(game):
     save = f"{work}/save"
-    subprocess.run(["rm", "-rf", save]); os.makedirs(save)
-    p = subprocess.Popen([game, "--room", "0", "--level", "1", "--size", "1280x720", "--input", f"{work}/tap.txt",
+    subprocess.run(["rm", "-rf", save])
+    subprocess.run(["cp", "-r", f"{work}/first", save])
+    where = [] if full else ["--room", "0", "--level", "1"]
+    p = subprocess.Popen([game, *where, "--size", "1280x720", "--input", f"{work}/tap.txt",
                           "--save", save, "--frames", frames, "--log", f"{work}/game.log"],
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     peak, at, t0 = collections.Counter(), 0.0, time.time()
@@ -76,7 +92,8 @@ for r in range(runs):
     print(f"run {r + 1} done (load {open('/proc/loadavg').read().split()[0]})", flush=True)
 kinds = ["[heap]", "[anon]", "libLLVM", "driver", "other"]
 base = statistics.median(x[0] for x in results[games[0]])
-print(f"\n{'build':<40} {'peak MiB':>9} {'ratio':>6} " + " ".join(f"{k:>8}" for k in kinds) + "  peak at")
+print(f"\n{'full start, ' if full else ''}{frames} frames")
+print(f"{'build':<40} {'peak MiB':>9} {'ratio':>6} " + " ".join(f"{k:>8}" for k in kinds) + "  peak at")
 for g in games:
     rs = results[g]
     peak = statistics.median(x[0] for x in rs)

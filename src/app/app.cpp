@@ -6,6 +6,7 @@
 
 #include "runtime/data/json.h"
 #include "runtime/gfx/graphics.h"
+#include "runtime/gfx/renderer.h"
 #include "runtime/input/input.h"
 
 #include <cerrno>
@@ -49,6 +50,24 @@ rt::Value make_dump(rt::Game& game) {
     rt::Value save = globals.contains("gameProgress") ? *globals.find("gameProgress") : rt::Value::map();
     d.set("globals", std::move(globals));
     d.set("save", save.is_map() ? save : rt::Value::map());
+    // The texture pages in video memory, and any page a draw had to load itself.
+    if (const rt::Renderer* r = game.service<rt::Renderer>()) {
+        rt::ValueMap tex;
+        rt::ValueList pages, missing;
+        double bytes = 0;
+        for (const rt::Renderer::LoadedPage& p : r->loaded_pages()) {
+            rt::ValueMap page;
+            page.set("file", p.file);
+            page.set("group", p.group);
+            pages.push_back(rt::Value(std::move(page)));
+            bytes += static_cast<double>(p.bytes);
+        }
+        for (const std::string& f : r->missing_page_draws()) missing.push_back(rt::Value(f));
+        tex.set("loaded_pages", rt::Value(std::move(pages)));
+        tex.set("loaded_bytes", bytes);
+        tex.set("missing_page_draws", rt::Value(std::move(missing)));
+        d.set("textures", std::move(tex));
+    }
     return rt::Value(std::move(d));
 }
 

@@ -9,6 +9,7 @@
 #include "core/gfx_bridge.h"
 #include "core/mt_pool.h"
 #include "core/particle_catalogue.h"
+#include "core/room_textures.h"
 #include "core/save_map.h"
 #include "core/view.h"
 #include "localisation/game_texts.h"
@@ -218,6 +219,7 @@ void main_controller::on_create() {
         G.log().once(p, rt::Log::Level::warning, p);
 
     parts_created = 0;
+    follow_room_textures(G);
 }
 
 void main_controller::on_user_event(int n) {

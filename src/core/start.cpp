@@ -6,12 +6,14 @@
 #include "core/main_controller.h"
 #include "core/mediation.h"
 #include "core/particle_catalogue.h"
+#include "core/room_textures.h"
 #include "core/view.h"
 #include "runtime/audio/audio.h"
 #include "runtime/data/files.h"
 #include "runtime/device/platform_calls.h"
 #include "runtime/gfx/renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +130,9 @@ void start::on_timer(int n) {
             if (start_prefetch_textures == 0) {
                 start_prefetch_textures = 1;
                 set_timer(2, 1);
+                // The page files are read on other threads meanwhile; each firing then uploads.
+                if (rt::Renderer* r = renderer_of(G))
+                    for (std::string_view group : room_texture_groups(first_room())) r->read_ahead_group(group);
             }
             break;
         case 1:
@@ -137,6 +142,13 @@ void start::on_timer(int n) {
         case 2: {
             const std::vector<std::string_view> groups(std::begin(start_texture_groups),
                                                        std::end(start_texture_groups));
+            // Only the first room's groups, in the same order: the others come with the rooms
+            // that draw them, and the map shows the sooner for it.
+            const std::vector<std::string_view> first = room_texture_groups(first_room());
+            while (texture_prefetch_n <= 13 &&
+                   std::find(first.begin(), first.end(), groups[static_cast<std::size_t>(texture_prefetch_n)]) ==
+                       first.end())
+                texture_prefetch_n += 1;
             texture_prefetch_groups(G, groups, static_cast<int>(texture_prefetch_n));
             if (texture_prefetch_n <= 13) {
                 texture_prefetch_n += 1;
@@ -145,17 +157,17 @@ void start::on_timer(int n) {
             }
             sprite_index = -1;  // the logo is not needed again
             sd(G, "start: goto next finall");
-            game_globals& g = globals_of(G);
-            if (g.gameProgress.get("show_comics").num() == 0) {
-                g.comics_n = 0;
-                G.goto_room(rm_comics_number);
-            } else {
-                G.goto_room(rm_main_menu_number);
-            }
+            const int room = first_room();
+            if (room == rm_comics_number) globals_of(G).comics_n = 0;
+            G.goto_room(room);
             break;
         }
         default: break;
     }
+}
+
+int start::first_room() {
+    return globals_of(game()).gameProgress.get("show_comics").num() == 0 ? rm_comics_number : rm_main_menu_number;
 }
 
 void start::on_draw() {

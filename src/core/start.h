@@ -28,6 +28,7 @@ public:
 
 private:
     void stop_logo();
+    int first_room();  // the comic on a fresh save, else the map
     bool logo_stopped_ = false;
 };
 

@@ -60,7 +60,8 @@ TEST_P(StartupTimeline, FollowsTheTableOfItsBuild) {
     const Timeline t = run_startup(cg);
     ASSERT_GE(t.objects, 0);
     EXPECT_EQ(t.mediation - t.objects, c.ue1_to_ue0);
-    // Prefetch: 15 firings 2 frames apart, the first one frame after timer 0.
+    // Prefetch: the comic's two groups and one empty firing, 2 frames apart, the first one
+    // frame after timer 0.
     EXPECT_EQ(t.room_change - t.mediation, c.ue0_to_room);
     EXPECT_EQ(t.room, rm_comics);
     EXPECT_EQ(cg.glob().comics_n, 0);
@@ -76,18 +77,18 @@ TEST_P(StartupTimeline, FollowsTheTableOfItsBuild) {
     EXPECT_EQ(cg.g().count_by_name("start"), 0u);
 }
 
-// desktop: timer 0 one frame after creation, so the room follows 1 + 1 + 14 x 2 frames later.
+// desktop: timer 0 one frame after creation, so the room follows 1 + 1 + 2 x 2 frames later.
 // Phones: 10 frames to user event 0; its 10-frame wait is cut to 1 once the remote
 // configuration is in, else runs out; the Android first run waits 3 s (180 frames at 60).
 INSTANTIATE_TEST_SUITE_P(
     Builds, StartupTimeline,
-    ::testing::Values(ProfileCase{"desktop", build_profile::desktop, false, true, 0, 30},
-                      ProfileCase{"ios", build_profile::ios, false, true, 10, 30},
-                      ProfileCase{"ios_no_remote", build_profile::ios, false, false, 10, 39},
-                      ProfileCase{"android_marker", build_profile::android, true, true, 10, 30},
-                      ProfileCase{"android_first_run", build_profile::android, false, true, 180, 30},
+    ::testing::Values(ProfileCase{"desktop", build_profile::desktop, false, true, 0, 6},
+                      ProfileCase{"ios", build_profile::ios, false, true, 10, 6},
+                      ProfileCase{"ios_no_remote", build_profile::ios, false, false, 10, 15},
+                      ProfileCase{"android_marker", build_profile::android, true, true, 10, 6},
+                      ProfileCase{"android_first_run", build_profile::android, false, true, 180, 6},
                       ProfileCase{"android_first_run_no_remote", build_profile::android, false,
-                                  false, 180, 209}),
+                                  false, 180, 185}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Startup, TheFirstRoomIsTheMainMenuOnceTheFirstComicWasShown) {
@@ -103,23 +104,44 @@ TEST(Startup, TheFirstRoomIsTheMainMenuOnceTheFirstComicWasShown) {
     EXPECT_EQ(second.glob().gameProgress.get("sessions_counter").num(), 2);
 }
 
-TEST(Startup, PrefetchesTheFourteenGroupsInOrderTwoFramesApart) {
-    CoreGame cg(real_bundle(), temp_dir("save"));
-    auto& rec = cg.g().attach<rt::Renderer>(std::make_unique<rt::RecordingRenderer>());
-    auto* recording = static_cast<rt::RecordingRenderer*>(&rec);
-    cg.start();
-    std::vector<std::pair<std::string, long>> seen;
-    std::size_t done = 0;
-    while (cg.g().room() == rm_start && cg.g().frame() < 100) {
-        cg.step();
-        const auto& cmds = recording->commands();
-        for (; done < cmds.size(); ++done)
-            if (cmds[done].op == "prefetch") seen.emplace_back(cmds[done].name, cg.g().frame());
-    }
-    ASSERT_EQ(seen.size(), 14u);
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i].first, start_texture_groups[i]);
-        EXPECT_EQ(seen[i].second, seen[0].second + 2 * static_cast<long>(i));
+// The start-up prefetches only what the first room draws, in the prefetch's order; the other
+// groups come with the rooms that draw them.
+TEST(Startup, PrefetchesTheFirstRoomsGroupsInOrderTwoFramesApart) {
+    struct Case {
+        int show_comics;
+        int room;
+        std::vector<std::string> groups;
+    };
+    for (const Case& c : {Case{0, rm_comics, {"Default", "UI"}},
+                          Case{1, rm_main_menu, {"MainMenu", "BackgroundParalax", "Default", "UI", "cars"}}}) {
+        SCOPED_TRACE(c.room);
+        const fs::path save = temp_dir("save");
+        if (c.show_comics) {
+            CoreGame first(real_bundle(), save);
+            first.glob().gameProgress["show_comics"] = 1;
+            ASSERT_TRUE(save_setting(first.g()));
+        }
+        CoreGame cg(real_bundle(), save);
+        auto& rec = cg.g().attach<rt::Renderer>(std::make_unique<rt::RecordingRenderer>());
+        auto* recording = static_cast<rt::RecordingRenderer*>(&rec);
+        cg.start();
+        std::vector<std::pair<std::string, long>> seen;
+        std::size_t done = 0;
+        bool entered = false;  // the first room's own loading begins with freeing what it does not draw
+        while (cg.g().room() == rm_start && cg.g().frame() < 100) {
+            cg.step();
+            const auto& cmds = recording->commands();
+            for (; done < cmds.size(); ++done) {
+                entered = entered || cmds[done].op == "free_group";
+                if (cmds[done].op == "prefetch" && !entered) seen.emplace_back(cmds[done].name, cg.g().frame());
+            }
+        }
+        EXPECT_EQ(cg.g().room(), c.room);
+        ASSERT_EQ(seen.size(), c.groups.size());
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].first, c.groups[i]);
+            EXPECT_EQ(seen[i].second, seen[0].second + 2 * static_cast<long>(i));
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
@@ -56,6 +57,26 @@ inline std::string placeholder_lines(const std::string& log) {
     std::istringstream in(log);
     while (std::getline(in, line))
         if (line.find("drawing a placeholder") != std::string::npos) out += line + "\n";
+    return out;
+}
+
+// The log lines of draws that found their texture page not loaded for the room.
+inline std::string missing_page_lines(const std::string& log) {
+    std::string out, line;
+    std::istringstream in(log);
+    while (std::getline(in, line))
+        if (line.find("itself: its group") != std::string::npos) out += line + "\n";
+    return out;
+}
+
+// The texture groups with a page in video memory at a dump, and the bytes they take.
+inline std::vector<std::string> loaded_groups(const rt::Value& dump) {
+    std::vector<std::string> out;
+    if (const rt::ValueList* pages = dump.get("textures").get("loaded_pages").list_ptr())
+        for (const rt::Value& p : *pages) {
+            const std::string g = p.get("group").text();
+            if (std::find(out.begin(), out.end(), g) == out.end()) out.push_back(g);
+        }
     return out;
 }
 

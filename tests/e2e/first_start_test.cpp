@@ -123,6 +123,23 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
     EXPECT_EQ(level2.get("globals").get("level_selected").num(), 2);
     EXPECT_EQ(level2.get("globals").get("now_in_garage").num(), 1);
 
+    // Each room's draws found their pages loaded, and a room holds only the groups it draws:
+    // the map none of the road's, the race not the map's.
+    EXPECT_EQ(e2e::missing_page_lines(r.err), "");
+    EXPECT_EQ(level2.get("textures").get("missing_page_draws").size(), 0u);
+    auto holds = [](const rt::Value& d, const std::string& g) {
+        const std::vector<std::string> groups = e2e::loaded_groups(d);
+        return std::find(groups.begin(), groups.end(), g) != groups.end();
+    };
+    EXPECT_TRUE(holds(map, "MainMenu"));
+    for (const char* g : {"ObstaklesParts", "ObstaklesBIG", "Weapons", "Barn"}) EXPECT_FALSE(holds(map, g)) << g;
+    for (const rt::Value* d : {&garage, &results, &level2}) {
+        EXPECT_FALSE(holds(*d, "MainMenu"));
+        EXPECT_TRUE(holds(*d, "cars"));
+    }
+    EXPECT_TRUE(holds(results, "ObstaklesParts"));
+    EXPECT_LT(map.get("textures").get("loaded_bytes").num(), results.get("textures").get("loaded_bytes").num());
+
     // The next start on the same folder: straight to the map, with the money kept.
     r = e2e::run_game("--headless --frames 60" + at(50, "second"), dir, env);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -130,4 +147,6 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
     EXPECT_EQ(second.get("room_name").text(), "rm_main_menu");
     EXPECT_EQ(second.get("instances").get("main_menu_shelter").num(), 9 * ((levels + 8) / 9));
     EXPECT_EQ(second.get("save").get("money").num(), level2.get("save").get("money").num());
+    EXPECT_EQ(e2e::missing_page_lines(r.err), "");
+    EXPECT_EQ(e2e::loaded_groups(second), e2e::loaded_groups(map));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -180,6 +181,14 @@ TEST_F(SpritebakeTest, PagesHoldTheFramePixelsWithAGutter) {
     ASSERT_NE(px, nullptr);
     EXPECT_EQ(pw, num(pages[0], "width"));
     EXPECT_EQ(ph, num(pages[0], "height"));
+    // The page ends one gutter past its furthest frame on both axes.
+    int right = 0, bottom = 0;
+    for (const auto& r : rects) {
+        right = std::max(right, r.x + r.w + 2);
+        bottom = std::max(bottom, r.y + r.h + 2);
+    }
+    EXPECT_EQ(pw, right);
+    EXPECT_EQ(ph, bottom);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const auto& r = rects[i];
         EXPECT_LE(r.x + r.w, pw);

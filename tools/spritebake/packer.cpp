@@ -89,6 +89,18 @@ bool pack_items(const std::vector<PackItem>& items, int max_size, PackResult& ou
             if (std::find(placed.begin(), placed.end(), i) == placed.end()) rest.push_back(i);
         todo = std::move(rest);
     }
+    // Each page ends one gutter past its last frame: the power-of-two rounding would otherwise
+    // leave up to half a page of empty texels in memory.
+    std::vector<std::pair<int, int>> used(out.pages.size(), {0, 0});
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto& [w, h] = used[std::size_t(out.places[i].page)];
+        w = std::max(w, out.places[i].x + items[i].w + kGutter);
+        h = std::max(h, out.places[i].y + items[i].h + kGutter);
+    }
+    for (std::size_t p = 0; p < out.pages.size(); ++p) {
+        out.pages[p].first = std::min(out.pages[p].first, used[p].first);
+        out.pages[p].second = std::min(out.pages[p].second, used[p].second);
+    }
     return true;
 }
 

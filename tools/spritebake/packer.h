@@ -1,6 +1,7 @@
 // Packs trimmed frames into texture pages of at most max_size x max_size, with a transparent
 // gutter between frames so that filtering never bleeds one frame into the next. Pages are as
-// small as their content allows (powers of two), so a group with little art costs little memory.
+// small as their content allows: packed into a power of two, then cut one gutter past the last
+// frame, so a group with little art costs little memory.
 #pragma once
 
 #include "image.h"

@@ -10,6 +10,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -61,6 +65,12 @@ void vertex_layout() {
 GlRenderer::GlRenderer(Log* log) : log_(log), gl_(std::make_unique<Gl>()), sprites_(log), fonts_(log) {}
 
 std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* log, std::string& error) {
+#ifdef __GLIBC__
+    // Pages and their textures (on a software rasteriser, plain allocations) come and go in
+    // pieces of megabytes as rooms change: a fixed threshold maps each one by itself, so a
+    // freed page goes back to the system instead of staying in the heap.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
 #ifdef __SANITIZE_ADDRESS__
     // The display libraries keep a few blocks for the life of the process (and unload before
     // the leak check can name them); what we allocate ourselves is still checked.
@@ -627,6 +637,13 @@ unsigned GlRenderer::bind_texture(int texture) {
             glGenTextures(1, &t);
             glBindTexture(GL_TEXTURE_2D, t);
             TexturePage& p = sprites_.page(texture);
+            if (!p.file.empty()) take_read(texture);
+            if (!prefetching_ && !p.file.empty()) {
+                missing_page_draws_.push_back(p.file);
+                if (log_)
+                    log_->warning("gfx: a draw loaded the page " + p.file + " itself: its group \"" + p.group +
+                                  "\" was not loaded for this room");
+            }
             // A page file goes up band by band as it is decoded: the driver's copy is the only
             // whole one. A page that cannot be read is uploaded whole as what stands in for it.
             int w = 0;
@@ -907,7 +924,78 @@ int GlRenderer::surface_texture(int surface) {
 
 void GlRenderer::prefetch_group(std::string_view group) {
     flush();
+    prefetching_ = true;
     for (int p : sprites_.pages_of_group(group)) bind_texture(p);
+    prefetching_ = false;
+}
+
+void GlRenderer::read_ahead_group(std::string_view group) {
+    const Gl& g = *gl_;
+    for (int p : sprites_.pages_of_group(group)) {
+        const std::size_t i = static_cast<std::size_t>(p);
+        const TexturePage& page = sprites_.page(p);
+        if (page.file.empty() || !page.image.empty() || (i < g.page_tex.size() && g.page_tex[i])) continue;
+        if (std::find(reads_waiting_.begin(), reads_waiting_.end(), p) != reads_waiting_.end() ||
+            std::any_of(reads_.begin(), reads_.end(), [p](const PageRead& r) { return r.page == p; }))
+            continue;
+        reads_waiting_.push_back(p);
+    }
+    start_reads();
+}
+
+void GlRenderer::start_reads() {
+    // Three pages at a time: enough to keep the uploads fed without holding many decoded
+    // pages beside their textures.
+    constexpr std::size_t in_flight = 3;
+    while (reads_.size() < in_flight && !reads_waiting_.empty()) {
+        const int p = reads_waiting_.front();
+        reads_waiting_.pop_front();
+        const std::string path = sprites_.dir() + "/" + sprites_.page(p).file;
+        reads_.push_back({p, std::async(std::launch::async, [path] {
+                              Image img;
+                              std::string err = load_png(path, img);
+                              return std::pair<std::string, Image>(std::move(err), std::move(img));
+                          })});
+    }
+}
+
+void GlRenderer::take_read(int page) {
+    std::erase(reads_waiting_, page);
+    auto it = std::find_if(reads_.begin(), reads_.end(), [page](const PageRead& r) { return r.page == page; });
+    if (it == reads_.end()) return;
+    std::pair<std::string, Image> got = it->pixels.get();
+    reads_.erase(it);
+    // A page that could not be read is read again where it is needed, which reports why.
+    if (got.first.empty()) sprites_.adopt_page_image(page, std::move(got.second));
+    start_reads();
+}
+
+void GlRenderer::free_group(std::string_view group) {
+    Gl& g = *gl_;
+    for (int p : sprites_.pages_of_group(group)) {
+        if (!sprites_.page(p).file.empty()) {
+            take_read(p);
+            sprites_.page(p).image = Image();  // a page file can always be read again
+        }
+        const std::size_t i = static_cast<std::size_t>(p);
+        // A page made at run time has no file to come back from.
+        if (sprites_.page(p).file.empty() || i >= g.page_tex.size() || !g.page_tex[i]) continue;
+        flush();
+        glDeleteTextures(1, &g.page_tex[i]);
+        g.page_tex[i] = 0;
+    }
+}
+
+std::vector<Renderer::LoadedPage> GlRenderer::loaded_pages() const {
+    const Gl& g = *gl_;
+    std::vector<LoadedPage> out;
+    for (std::size_t i = 0; i < g.page_tex.size(); ++i) {
+        if (!g.page_tex[i]) continue;
+        const TexturePage& p = sprites_.page(static_cast<int>(i));
+        if (p.file.empty()) continue;
+        out.push_back({p.file, p.group, static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4});
+    }
+    return out;
 }
 
 int GlRenderer::sprite_add_image(const Image& image, const SpriteImageDef& def) {

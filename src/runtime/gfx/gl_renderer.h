@@ -14,6 +14,8 @@
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 
+#include <deque>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +92,10 @@ public:
     int sprite_texture(int sprite, double frame) override;
     int surface_texture(int surface) override;
     void prefetch_group(std::string_view group) override;
+    void read_ahead_group(std::string_view group) override;
+    void free_group(std::string_view group) override;
+    std::vector<LoadedPage> loaded_pages() const override;
+    std::vector<std::string> missing_page_draws() const override { return missing_page_draws_; }
 
     int sprite_add_image(const Image& image, const SpriteImageDef& def) override;
     int sprite_add_file(const std::string& path, const SpriteImageDef& def) override;
@@ -196,6 +202,17 @@ private:
     int shader_ = -1;
     std::vector<int> targets_;
     int draw_calls_ = 0, draw_calls_last_ = 0;
+    bool prefetching_ = false;
+    // Page files being read on other threads: a few at a time, the rest waiting in order.
+    struct PageRead {
+        int page = -1;
+        std::future<std::pair<std::string, Image>> pixels;
+    };
+    std::deque<int> reads_waiting_;
+    std::vector<PageRead> reads_;
+    void start_reads();
+    void take_read(int page);  // waits for the page's pixels if it is being read
+    std::vector<std::string> missing_page_draws_;
     std::vector<Vertex> scratch_;  // circles and transformed vertex lists, kept between calls
 
     // Cost view (gl_passes.cpp).

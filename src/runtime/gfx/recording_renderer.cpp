@@ -184,6 +184,11 @@ void RecordingRenderer::prefetch_group(std::string_view group) {
     c.name = std::string(group);
 }
 
+void RecordingRenderer::free_group(std::string_view group) {
+    DrawCommand& c = record("free_group");
+    c.name = std::string(group);
+}
+
 int RecordingRenderer::sprite_add_image(const Image& image, const SpriteImageDef& def) {
     return sprites_.add_image(image, def);
 }

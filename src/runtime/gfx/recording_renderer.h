@@ -90,6 +90,7 @@ public:
     int sprite_texture(int sprite, double frame) override;
     int surface_texture(int surface) override;
     void prefetch_group(std::string_view group) override;
+    void free_group(std::string_view group) override;
 
     int sprite_add_image(const Image& image, const SpriteImageDef& def) override;
     int sprite_add_file(const std::string& path, const SpriteImageDef& def) override;

@@ -7,6 +7,7 @@
 
 #include "runtime/gfx/matrix.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -203,6 +204,19 @@ public:
     virtual int surface_texture(int surface) = 0;
     // Puts every page of a texture group into video memory now.
     virtual void prefetch_group(std::string_view group) = 0;
+    // Starts reading the group's page files on other threads, so that its prefetch later finds
+    // them decoded and only uploads. Groups are read in the order asked, a few pages at a time.
+    virtual void read_ahead_group(std::string_view group) { (void)group; }
+    // Drops the group's page files from video memory; a later prefetch reads them again.
+    virtual void free_group(std::string_view group) { (void)group; }
+    // The page files in video memory now, and every page a draw had to load itself because
+    // its group was not loaded (a stall in that frame, and a sign the room's groups are wrong).
+    struct LoadedPage {
+        std::string file, group;
+        std::size_t bytes = 0;
+    };
+    virtual std::vector<LoadedPage> loaded_pages() const { return {}; }
+    virtual std::vector<std::string> missing_page_draws() const { return {}; }
 
     // --- sprites made at run time -----------------------------------------------------------
     virtual int sprite_add_image(const Image& image, const SpriteImageDef& def) = 0;

@@ -238,7 +238,8 @@ std::string Sprites::load_page_image(int p) {
     if (p < 0 || p >= page_count()) return "no such texture page";
     TexturePage& page = pages_[static_cast<std::size_t>(p)];
     if (!page.image.empty() || page.file.empty()) return {};
-    std::string err = load_png(dir_ + "/" + page.file, page.image);
+    Image read;
+    std::string err = load_png(dir_ + "/" + page.file, read);
     if (!err.empty()) {
         // Keep drawing: a page that cannot be read shows as the placeholder's magenta.
         page.image = Image(std::max(1, page.width), std::max(1, page.height));
@@ -250,6 +251,15 @@ std::string Sprites::load_page_image(int p) {
         if (log_) log_->once("page:" + page.file, Log::Level::error, err);
         return err;
     }
+    adopt_page_image(p, std::move(read));
+    return {};
+}
+
+void Sprites::adopt_page_image(int p, Image image) {
+    if (p < 0 || p >= page_count()) return;
+    TexturePage& page = pages_[static_cast<std::size_t>(p)];
+    if (!page.image.empty() || page.file.empty()) return;
+    page.image = std::move(image);
     if (page.image.width != page.width || page.image.height != page.height) {
         if (log_) log_->once("pagesize:" + page.file, Log::Level::warning,
                              "texture page " + page.file + " is not the size the manifest gives");
@@ -257,7 +267,6 @@ std::string Sprites::load_page_image(int p) {
         page.height = page.image.height;
     }
     measure_opaque_rows(p);
-    return {};
 }
 
 std::string Sprites::stream_page_image(int p, const std::function<void(int w, int h)>& size,

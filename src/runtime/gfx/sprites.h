@@ -108,6 +108,9 @@ public:
     // bands stop and the text comes back; load_page_image then gives what to show instead.
     std::string stream_page_image(int p, const std::function<void(int w, int h)>& size,
                                   const std::function<void(int y, int rows, const std::uint8_t* rgba)>& band);
+    // Takes pixels read elsewhere (a reading thread) for a page with a file and none in memory,
+    // as load_page_image would have read them.
+    void adopt_page_image(int p, Image image);
     std::vector<int> pages_of_group(std::string_view group) const;
     // The page that holds the placeholder checker board.
     int placeholder_page();

@@ -509,10 +509,10 @@ TEST(GlScene, AShownWindowGetsTheSamePictureWithoutADisplayCopy) {
 
 // Pages go up band by band as they are decoded: a tall frame drawn 1:1 shows every pixel of
 // its page in place, and a page whose file is broken still shows as the stand-in magenta.
-TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
-    Scene s(320, 240);
-    ASSERT_TRUE(s.gl);
-    const auto dir = gfxtest::temp_dir("band_upload");
+namespace {
+
+// A 40 x 220 page of a different colour at every pixel, so any misplaced row shows.
+rt::Image tall_page() {
     rt::Image page(40, 220);
     for (int y = 0; y < page.height; ++y)
         for (int x = 0; x < page.width; ++x) {
@@ -522,6 +522,16 @@ TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
             p[2] = static_cast<std::uint8_t>((x * 13) ^ y);
             p[3] = 255;
         }
+    return page;
+}
+
+}  // namespace
+
+TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
+    Scene s(320, 240);
+    ASSERT_TRUE(s.gl);
+    const auto dir = gfxtest::temp_dir("band_upload");
+    const rt::Image page = tall_page();
     ASSERT_EQ(rt::save_png((dir / "pages/A_0.png").string(), page), "");
     gfxtest::write_file(dir / "pages/B_0.png", "no picture here");
     gfxtest::write_file(dir / "manifest.json", R"({"version":1,
@@ -547,6 +557,50 @@ TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
     EXPECT_EQ(pixels_unlike(img, page, 10, 10), 0);
     EXPECT_EQ(rgb(img, 104, 14), 0xFF00FFu);
     EXPECT_TRUE(s.gfx->sprites().page(0).image.empty());  // the driver holds the only copy
+}
+
+// A group's pages read on other threads draw as if read in place; a freed group leaves video
+// memory, and the draw that needs it again loads it itself and is reported.
+TEST(GlScene, AGroupReadAheadFreedAndDrawnAgainShowsItsPixels) {
+    Scene s(320, 240);
+    ASSERT_TRUE(s.gl);
+    const auto dir = gfxtest::temp_dir("group_read_ahead");
+    const rt::Image page = tall_page();
+    ASSERT_EQ(rt::save_png((dir / "pages/A_0.png").string(), page), "");
+    gfxtest::write_file(dir / "manifest.json", R"({"version":1,
+ "pages":[{"file":"pages/A_0.png","group":"A","width":40,"height":220}],
+ "sprites":[
+  {"name":"spr_tall","width":40,"height":220,"xorigin":0,"yorigin":0,"group":"A","mask":"rectangle",
+   "bbox":[0,0,39,219],"frames":[{"page":0,"x":0,"y":0,"w":40,"h":220,"xoff":0,"yoff":0,"mask":-1}]}]})");
+    ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
+    s.d->world = [&](rt::Graphics& g) {
+        g.renderer().clear(0xFFFFFF, 1);
+        g.renderer().draw_sprite({.sprite = g.sprite("spr_tall"), .x = 10, .y = 10});
+    };
+    auto shot = [&](const char* name) {
+        const std::string path = (dir / name).string();
+        s.gfx->screenshots.push_back({static_cast<long>(s.game.frame()) + 1, path});
+        s.game.step_frame();
+        rt::Image img;
+        EXPECT_EQ(rt::load_png(path, img), "");
+        return img;
+    };
+    rt::Renderer& r = s.gfx->renderer();
+    r.read_ahead_group("A");
+    r.prefetch_group("A");
+    ASSERT_EQ(r.loaded_pages().size(), 1u);
+    EXPECT_EQ(r.loaded_pages()[0].group, "A");
+    EXPECT_EQ(r.loaded_pages()[0].bytes, 40u * 220u * 4u);
+    EXPECT_EQ(pixels_unlike(shot("read_ahead.png"), page, 10, 10), 0);
+    EXPECT_TRUE(r.missing_page_draws().empty());
+
+    r.free_group("A");
+    EXPECT_TRUE(r.loaded_pages().empty());
+    r.read_ahead_group("A");
+    r.free_group("A");  // a read still under way is dropped with its group
+    EXPECT_EQ(pixels_unlike(shot("drawn_unloaded.png"), page, 10, 10), 0);
+    EXPECT_EQ(r.missing_page_draws(), std::vector<std::string>{"pages/A_0.png"});
+    EXPECT_EQ(r.loaded_pages().size(), 1u);
 }
 
 // A run-time sprite keeps no pixels once uploaded; a copy made after that still draws them,

@@ -1,0 +1,91 @@
+#include "core/room_textures.h"
+
+#include "core/gfx_bridge.h"
+#include "core/rooms.h"
+#include "core/start.h"
+#include "runtime/gfx/renderer.h"
+#include "runtime/kernel/game.h"
+#include "runtime/kernel/system.h"
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+namespace {
+
+bool contains(const std::vector<std::string_view>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Keeps the start-up order whatever order a room's list is written in.
+std::vector<std::string_view> in_prefetch_order(std::initializer_list<std::string_view> names) {
+    std::vector<std::string_view> out;
+    for (std::string_view g : start_texture_groups)
+        if (std::find(names.begin(), names.end(), g) != names.end()) out.push_back(g);
+    return out;
+}
+
+std::vector<std::string_view> all_groups() {
+    return {std::begin(start_texture_groups), std::end(start_texture_groups)};
+}
+
+}  // namespace
+
+std::vector<std::string_view> room_texture_groups(int room) {
+    switch (room) {
+        case rm_start: return {};
+        // The map shows the player's truck on its road and the race's far hills.
+        case rm_main_menu: return in_prefetch_order({"MainMenu", "BackgroundParalax", "Default", "UI", "cars"});
+        case rm_comics: return in_prefetch_order({"Default", "UI"});
+        case rm_race_2: {
+            std::vector<std::string_view> out = all_groups();
+            out.erase(std::remove(out.begin(), out.end(), "MainMenu"), out.end());
+            return out;
+        }
+        default: return all_groups();
+    }
+}
+
+std::vector<std::string_view> room_entry_texture_groups(int room) {
+    std::vector<std::string_view> out = room_texture_groups(room);
+    // Debris, nitro, particles and the barn come only once the race is under way.
+    if (room == rm_race_2)
+        out.erase(std::remove_if(out.begin(), out.end(),
+                                 [](std::string_view g) {
+                                     return contains({"ObstaklesParts", "Boost_parts", "Particles", "Barn"}, g);
+                                 }),
+                  out.end());
+    return out;
+}
+
+void room_textures_enter(rt::Game& game, int room) {
+    rt::Renderer* r = renderer_of(game);
+    if (!r) return;
+    const std::vector<std::string_view> drawn = room_texture_groups(room);
+    for (std::string_view g : start_texture_groups)
+        if (!contains(drawn, g)) r->free_group(g);
+    // The pages are read on other threads a few at a time, the entry groups first; the
+    // groups the race asks for later are then mostly read by the time it asks.
+    const std::vector<std::string_view> entry = room_entry_texture_groups(room);
+    for (std::string_view g : entry) r->read_ahead_group(g);
+    for (std::string_view g : drawn)
+        if (!contains(entry, g)) r->read_ahead_group(g);
+    for (std::string_view g : entry) r->prefetch_group(g);
+    // The map and the comic lead to the race: its entry pages are read while they show, so
+    // that entering it only uploads them.
+    if (room == rm_main_menu || room == rm_comics)
+        for (std::string_view g : room_entry_texture_groups(rm_race_2))
+            if (!contains(drawn, g)) r->read_ahead_group(g);
+}
+
+namespace {
+
+struct room_textures_follower : rt::System {
+    void room_begin(rt::Game& game) override { room_textures_enter(game, game.room()); }
+};
+
+}  // namespace
+
+void follow_room_textures(rt::Game& game) {
+    if (!game.service<room_textures_follower>()) game.attach(std::make_unique<room_textures_follower>());
+}

@@ -1,0 +1,24 @@
+// Which texture groups each room draws. A room's groups are put into video memory before it
+// draws, and the groups no room ahead draws are let go, so that a race does not carry the map's
+// pages and the map does not carry the road's.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace rt {
+class Game;
+}
+
+// The groups the room draws, in the start-up prefetch's order. Rooms without a list of their
+// own (the developer rooms) draw from any group.
+std::vector<std::string_view> room_texture_groups(int room);
+// Of those, the ones the room draws in its first frames: loaded as the room is entered. The
+// race room's others come one a frame through main_controller's race prefetch while the
+// garage shows.
+std::vector<std::string_view> room_entry_texture_groups(int room);
+// The room is being entered, before its creation code (which may already draw into surfaces):
+// frees the groups it does not draw and loads its entry groups.
+void room_textures_enter(rt::Game& game, int room);
+// From now on every room change calls room_textures_enter; once per run.
+void follow_room_textures(rt::Game& game);
