@@ -170,10 +170,14 @@ int main(int argc, char** argv) {
     for (int n : levels) {
         raced.push_back(timed(n, dir, set));
         fs::remove_all(dir);
-        if (!raced.back().ok) {
+        const Level& l = raced.back();
+        if (!l.ok) {
             std::fprintf(stderr, "bench: level %d did not race\n", n);
             return 1;
         }
+        // A long run shows its progress: each level's heaviest stretch as soon as it is raced.
+        std::fprintf(stderr, "level %d: %zu frames, heaviest stretch %.2f ms CPU at frame %zu (%s)\n", n,
+                     l.frames.size(), l.heaviest, l.heaviest_at + span / 2, l.frames[l.heaviest_at + span / 2].scene);
     }
     std::vector<double> all_cpu, all_wall;
     for (const Level& l : raced)
