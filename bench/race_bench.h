@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/platform_setup.h"
 #include "app/game_setup.h"
+#include "runtime/gfx/renderer.h"
 #include "runtime/kernel/game.h"
 #include "vehicle/truck_race.h"
 
@@ -16,19 +17,33 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace bench {
 
+// How the race is driven and drawn besides the tap on Start.
+struct RaceInput {
+    bool held = false;        // fire and nitro held from frame 50 on, as the autopilot holds them
+    std::string world_scale;  // the game's --world-scale; empty: the driver's own
+    std::string size = "1280x720";
+    std::function<void()> every_frame;  // before every frame of the way into the race
+};
+
 // False (with a line on stderr) when the game cannot start or the race does not begin.
-inline bool start_race(rt::Game& game, const std::filesystem::path& dir, int level) {
+inline bool start_race(rt::Game& game, const std::filesystem::path& dir, int level, const RaceInput& in = {}) {
     std::filesystem::create_directories(dir / "save");
-    std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
-    const std::vector<std::string> args = {"--headless", "--room", "0", "--level", std::to_string(level), "--size", "1280x720",
-                                           "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
-                                           "--input", (dir / "input.txt").string()};
+    {
+        std::ofstream input(dir / "input.txt");
+        input << "30 down 0 180 705\n32 up 0 180 705\n";
+        if (in.held) input << "50 down 1 1338 760\n55 down 3 280 770\n";
+    }
+    std::vector<std::string> args = {"--headless", "--room", "0", "--level", std::to_string(level), "--size", in.size,
+                                     "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
+                                     "--input", (dir / "input.txt").string()};
+    if (!in.world_scale.empty()) args.insert(args.end(), {"--world-scale", in.world_scale});
     app::ParseResult parsed = app::parse_options(args);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "bench: %s\n", parsed.error.c_str());
@@ -40,6 +55,7 @@ inline bool start_race(rt::Game& game, const std::filesystem::path& dir, int lev
     if (!app::attach_platform(game, parsed.options) || !app::attach_graphics(game, parsed.options)) return false;
     game.start(setup_game(game, parsed.options));
     for (int i = 0; i < 2000; ++i) {
+        if (in.every_frame) in.every_frame();
         game.step_frame();
         const truckRace_* t = game.first<truckRace_>();
         if (game.room() == rm_race_2 && t && t->started > 0.5 && game.frame() > 120) return true;
@@ -71,6 +87,43 @@ inline std::string load() {
     std::snprintf(buf, sizeof buf, "%.1f %.1f %.1f on %u cores", a, b, c, std::max(1u, std::thread::hardware_concurrency()));
     return buf;
 }
+
+// The cost view's split by pass, summed over frames timed with Graphics::set_pass_timing.
+struct PassTable {
+    std::map<std::string, rt::PassCost> sum;
+    std::vector<std::string> order;
+    int frames = 0;
+    void add(const rt::Renderer& r) {
+        ++frames;
+        for (const rt::PassCost& c : r.pass_costs()) {
+            auto [it, fresh] = sum.try_emplace(c.name, rt::PassCost{c.name, 0, 0, 0, 0});
+            if (fresh) order.push_back(c.name);
+            it->second.cpu_ms += c.cpu_ms;
+            it->second.wall_ms += c.wall_ms;
+            it->second.gpu_ms += std::max(0.0, c.gpu_ms);
+            it->second.draw_calls += c.draw_calls;
+        }
+    }
+    // Mean per frame, dearest first; passes under `floor_ms` a frame are left out.
+    void print(double floor_ms = 0.005) {
+        constexpr double budget_ms = 1000.0 / 60;
+        double total = 0;
+        for (const auto& [name, c] : sum) total += c.cpu_ms;
+        std::printf("    %9s %7s %7s %9s %6s  %s\n", "CPU ms", "share", "budget", "GPU ms", "draws", "pass");
+        std::sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
+            return sum[a].cpu_ms > sum[b].cpu_ms;
+        });
+        const double n = std::max(1, frames);
+        for (const std::string& name : order) {
+            const rt::PassCost& c = sum[name];
+            if (c.cpu_ms / n < floor_ms) continue;
+            std::printf("    %9.2f %6.1f%% %6.1f%% %9.2f %6.1f  %s\n", c.cpu_ms / n, c.cpu_ms / total * 100,
+                        c.cpu_ms / n / budget_ms * 100, c.gpu_ms / n, c.draw_calls / n, name.c_str());
+        }
+        std::printf("    %9.2f %6.1f%% %6.1f%%                   all passes\n", total / n, 100.0,
+                    total / n / budget_ms * 100);
+    }
+};
 
 // A frame with a load on screen against the same frame without it, in alternating rounds, so
 // that a machine busier in one half of the run counts in both.

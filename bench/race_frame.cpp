@@ -6,8 +6,9 @@
 // The machine's load is printed before and after: other work on the machine inflates wall
 // times much more than CPU times. The race is started from the garage with a tap on Start.
 // --health holds the truck at that health from the start (below 0.45 it smokes and burns);
-// --world-scale is the game's own flag; --shot writes the picture of the last frame.
-//   build/bench/bench_race_frame [FRAMES] [WxH...] [--health H] [--world-scale S] [--shot FILE.png]
+// --world-scale is the game's own flag; --level races another shipped level; --shot writes the
+// picture of the last frame.
+//   build/bench/bench_race_frame [FRAMES] [WxH...] [--health H] [--world-scale S] [--level N] [--shot FILE.png]
 #include "race_bench.h"
 
 #include "app/graphics_setup.h"
@@ -59,40 +60,22 @@ struct Setting {
     double health = -1;  // <0: the race's own
     std::string world_scale;
     std::string shot;
+    int level = 1;
 };
 
 struct Race {
     rt::Game game;
     bool ok = false;
     Race(int w, int h, const fs::path& dir, const Setting& set) {
-        std::ofstream(dir / "input.txt") << "30 down 0 180 705\n32 up 0 180 705\n";
-        const std::string size = std::to_string(w) + "x" + std::to_string(h);
-        std::vector<std::string> args = {"--headless", "--room", "0", "--level", "1", "--size", size,
-                                         "--data", GAME_BUNDLE_DIR, "--save", (dir / "save").string(),
-                                         "--input", (dir / "input.txt").string()};
-        if (!set.world_scale.empty()) args.insert(args.end(), {"--world-scale", set.world_scale});
-        app::ParseResult parsed = app::parse_options(args);
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "bench: %s\n", parsed.error.c_str());
-            return;
-        }
-        game.log().set_sink([](rt::Log::Level, std::string_view) {});
-        game.clock().set_simulated(true);
-        game.random().fix_seed(1);
-        if (!app::attach_platform(game, parsed.options) || !app::attach_graphics(game, parsed.options)) return;
+        bench::RaceInput in;
+        in.size = std::to_string(w) + "x" + std::to_string(h);
+        in.world_scale = set.world_scale;
+        in.every_frame = [&] {
+            if (set.health >= 0) globals_of(game).health_precent = set.health;
+        };
+        ok = bench::start_race(game, dir, set.level, in) && rt::physics_world(game);
         // The display picture is made every frame, as for a window.
         if (rt::Graphics* gfx = game.service<rt::Graphics>()) gfx->headless = false;
-        game.start(setup_game(game, parsed.options));
-        // Into the race: the room, the Start tap, the race start and a second of driving.
-        for (int i = 0; i < 2000; ++i) {
-            if (set.health >= 0) globals_of(game).health_precent = set.health;
-            game.step_frame();
-            const truckRace_* t = game.first<truckRace_>();
-            if (game.room() == rm_race_2 && t && t->started > 0.5 && game.frame() > 120) break;
-        }
-        const truckRace_* truck = game.first<truckRace_>();
-        ok = truck && truck->started >= 0.5 && rt::physics_world(game);
-        if (!ok) std::fprintf(stderr, "bench: the race did not start\n");
     }
 };
 
@@ -123,19 +106,11 @@ bool run_size(int w, int h, int frames, const fs::path& dir, const Setting& set)
     // The split: each pass waits for the driver, so these frames are not the ones timed above.
     const int split_frames = std::max(30, frames / 4);
     gfx.set_pass_timing(game, true, false);
-    std::map<std::string, rt::PassCost> sum;
-    std::vector<std::string> order;
+    bench::PassTable table;
     for (int i = 0; i < split_frames; ++i) {
         hold();
         game.step_frame();
-        for (const rt::PassCost& c : gfx.renderer().pass_costs()) {
-            auto [it, fresh] = sum.try_emplace(c.name, rt::PassCost{c.name, 0, 0, 0, 0});
-            if (fresh) order.push_back(c.name);
-            it->second.cpu_ms += c.cpu_ms;
-            it->second.wall_ms += c.wall_ms;
-            it->second.gpu_ms += std::max(0.0, c.gpu_ms);
-            it->second.draw_calls += c.draw_calls;
-        }
+        table.add(gfx.renderer());
     }
     gfx.set_pass_timing(game, false, false);
     if (!set.shot.empty()) {
@@ -162,22 +137,9 @@ bool run_size(int w, int h, int frames, const fs::path& dir, const Setting& set)
                 pct(whole.wall, 0.99) / budget_ms * 100);
     std::printf("  physics step CPU: median %7.3f ms; whole frame / physics %.0fx\n", pct(physics, 0.5),
                 pct(whole.cpu, 0.5) / std::max(1e-6, pct(physics, 0.5)));
-    double total = 0;
-    for (const auto& [name, c] : sum) total += c.cpu_ms;
     std::printf("  split by pass over %d frames (mean per frame; CPU of the draw and its finish, all threads):\n",
                 split_frames);
-    std::printf("    %9s %7s %7s %9s %6s  %s\n", "CPU ms", "share", "budget", "GPU ms", "draws", "pass");
-    std::sort(order.begin(), order.end(), [&](const std::string& a, const std::string& b) {
-        return sum[a].cpu_ms > sum[b].cpu_ms;
-    });
-    const double n = split_frames;
-    for (const std::string& name : order) {
-        const rt::PassCost& c = sum[name];
-        if (c.cpu_ms / n < 0.005) continue;
-        std::printf("    %9.2f %6.1f%% %6.1f%% %9.2f %6.1f  %s\n", c.cpu_ms / n, c.cpu_ms / total * 100,
-                    c.cpu_ms / n / budget_ms * 100, c.gpu_ms / n, c.draw_calls / n, name.c_str());
-    }
-    std::printf("    %9.2f %6.1f%% %6.1f%%                   all passes\n", total / n, 100.0, total / n / budget_ms * 100);
+    table.print();
     // Each surface holds 4 bytes a pixel; a shown window needs no display picture.
     std::printf("  render surfaces alive:");
     double mib = 0;
@@ -202,11 +164,12 @@ int main(int argc, char** argv) {
         if (a == "--health" && i + 1 < argc) set.health = std::atof(argv[++i]);
         else if (a == "--world-scale" && i + 1 < argc) set.world_scale = argv[++i];
         else if (a == "--shot" && i + 1 < argc) set.shot = argv[++i];
+        else if (a == "--level" && i + 1 < argc) set.level = std::max(1, std::atoi(argv[++i]));
         else if (std::sscanf(argv[i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0) sizes.emplace_back(w, h);
         else if (i == 1) frames = std::max(60, std::atoi(argv[i]));
     }
     if (sizes.empty()) sizes = {{1280, 720}, {1920, 1080}};
-    std::printf("level 1 race at 60 fps; load at the start %s", load().c_str());
+    std::printf("level %d race at 60 fps; load at the start %s", set.level, load().c_str());
     if (set.health >= 0) std::printf("; truck held at health %.2f", set.health);
     if (!set.world_scale.empty()) std::printf("; world scale %s", set.world_scale.c_str());
     std::printf("\n");
