@@ -1,4 +1,5 @@
 #include "runtime/gfx/gl_renderer.h"
+#include "runtime/gfx/texels16.h"
 
 #include "runtime/gfx/gl_state.h"
 #include "runtime/gfx/shader_sources.h"
@@ -110,6 +111,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
         r->software_ = n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
                        n.find("swrast") != std::string::npos || n.find("Software Rasterizer") != std::string::npos;
     }
+    r->small_pages_ = r->software_ && def.small_pages_on_cpu;
     Gl& g = *r->gl_;
     GlProgram def_prog;
     def_prog.name = "__default";
@@ -646,7 +648,11 @@ unsigned GlRenderer::bind_texture(int texture) {
             }
             // A page file goes up band by band as it is decoded: the driver's copy is the only
             // whole one. A page that cannot be read is uploaded whole as what stands in for it.
+            // On a CPU rasteriser that copy is our own memory: page files go up at 16 bits.
+            // Run-time pages stay at 32, as copies of their sprites read them back.
+            const bool texels16 = small_pages_;
             int w = 0;
+            std::vector<std::uint16_t> band;
             const bool streamed =
                 p.image.empty() && !p.file.empty() &&
                 sprites_
@@ -654,18 +660,38 @@ unsigned GlRenderer::bind_texture(int texture) {
                         texture,
                         [&](int width, int height) {
                             w = width;
-                            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                                         nullptr);
+                            if (texels16)
+                                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, width, height, 0, GL_RGBA,
+                                             GL_UNSIGNED_SHORT_4_4_4_4, nullptr);
+                            else
+                                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA,
+                                             GL_UNSIGNED_BYTE, nullptr);
                         },
                         [&](int y, int rows, const std::uint8_t* rgba) {
-                            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                            if (!texels16) {
+                                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                                return;
+                            }
+                            rgba8_to_rgba4444(rgba, w, y, rows, band);
+                            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
+                                            band.data());
                         })
                     .empty();
+            // A page read ahead on another thread is whole already.
+            bool small = streamed && texels16;
             if (!streamed) {
-                sprites_.load_page_image(texture);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.image.width, p.image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                             p.image.pixels.data());
+                small = sprites_.load_page_image(texture).empty() && !p.file.empty() && texels16;
+                if (small) {
+                    rgba8_to_rgba4444(p.image.pixels.data(), p.image.width, 0, p.image.height, band);
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, p.image.width, p.image.height, 0, GL_RGBA,
+                                 GL_UNSIGNED_SHORT_4_4_4_4, band.data());
+                } else {
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.image.width, p.image.height, 0, GL_RGBA,
+                                 GL_UNSIGNED_BYTE, p.image.pixels.data());
+                }
             }
+            if (g.page_texel_bytes.size() < g.page_tex.size()) g.page_texel_bytes.resize(g.page_tex.size(), 4);
+            g.page_texel_bytes[static_cast<std::size_t>(texture)] = small ? 2 : 4;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             // The pixels live on the GPU now: page files can be read again, and a run-time
@@ -993,7 +1019,8 @@ std::vector<Renderer::LoadedPage> GlRenderer::loaded_pages() const {
         if (!g.page_tex[i]) continue;
         const TexturePage& p = sprites_.page(static_cast<int>(i));
         if (p.file.empty()) continue;
-        out.push_back({p.file, p.group, static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4});
+        const std::size_t texel = i < g.page_texel_bytes.size() ? g.page_texel_bytes[i] : 4;
+        out.push_back({p.file, p.group, static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * texel});
     }
     return out;
 }

@@ -32,6 +32,9 @@ struct GlRendererDef {
     bool hidden = false;             // no window on screen (headless runs)
     bool vsync = false;
     bool batching = true;            // off: one draw call per quad (the benchmark's baseline)
+    // Page files at 16 bits a texel where the driver rasterises on the CPU (textures are then
+    // the process's own memory); off keeps every texel as drawn.
+    bool small_pages_on_cpu = true;
 };
 
 class GlRenderer : public Renderer {
@@ -186,6 +189,7 @@ private:
     bool direct_ = false;      // this frame's GUI phase draws straight into the window
     bool back_fresh_ = false;  // the window's back buffer holds the frame not yet shown
     bool software_ = false;    // the driver rasterises on the CPU
+    bool small_pages_ = false;  // page files go up at 16 bits
     // The world skips its surface this frame; the surface holds this frame's world (copied).
     bool world_straight_ = false, world_copied_ = false;
     long frame_ = 0, world_read_frame_ = -100;  // frames presented; the last that read the world

@@ -37,12 +37,14 @@ struct Scene {
     rt::GlRenderer* gl = nullptr;
     drawer* d = nullptr;
 
-    explicit Scene(int w = 320, int h = 240, bool hidden = true) {
+    // Pages keep every texel as drawn unless `small_pages` (what the game runs with).
+    explicit Scene(int w = 320, int h = 240, bool hidden = true, bool small_pages = false) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         rt::GlRendererDef def;
         def.width = w;
         def.height = h;
         def.hidden = hidden;
+        def.small_pages_on_cpu = small_pages;
         std::string err;
         auto r = rt::GlRenderer::create(def, &game.log(), err);
         if (!r) {
@@ -77,11 +79,19 @@ int ink(const rt::Image& img, int x0, int y0, int x1, int y1, std::uint32_t back
     return n;
 }
 
-// Pixels of a picture drawn with its top left at (ox, oy) whose colour the shot does not show.
-int pixels_unlike(const rt::Image& shot, const rt::Image& pic, int ox, int oy) {
+// Pixels of a picture drawn with its top left at (ox, oy) whose colour the shot does not show
+// (to within `tolerance` in each channel).
+int pixels_unlike(const rt::Image& shot, const rt::Image& pic, int ox, int oy, int tolerance = 0) {
     int n = 0;
     for (int y = 0; y < pic.height; ++y)
-        for (int x = 0; x < pic.width; ++x) n += rgb(shot, ox + x, oy + y) != rgb(pic, x, y);
+        for (int x = 0; x < pic.width; ++x) {
+            const std::uint8_t *a = shot.at(ox + x, oy + y), *b = pic.at(x, y);
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a[c] - b[c]) > tolerance) {
+                    ++n;
+                    break;
+                }
+        }
     return n;
 }
 
@@ -527,14 +537,19 @@ rt::Image tall_page() {
 
 }  // namespace
 
+// On a CPU rasteriser the game's pages go up at 16 bits: every pixel still in place, within
+// one step of four bits, at half the bytes.
 TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
-    Scene s(320, 240);
-    ASSERT_TRUE(s.gl);
-    const auto dir = gfxtest::temp_dir("band_upload");
-    const rt::Image page = tall_page();
-    ASSERT_EQ(rt::save_png((dir / "pages/A_0.png").string(), page), "");
-    gfxtest::write_file(dir / "pages/B_0.png", "no picture here");
-    gfxtest::write_file(dir / "manifest.json", R"({"version":1,
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "16-bit pages" : "32-bit pages");
+        Scene s(320, 240, true, small);
+        ASSERT_TRUE(s.gl);
+        const bool halved = small && s.gl->software_rasteriser();
+        const auto dir = gfxtest::temp_dir(small ? "band_upload16" : "band_upload");
+        const rt::Image page = tall_page();
+        ASSERT_EQ(rt::save_png((dir / "pages/A_0.png").string(), page), "");
+        gfxtest::write_file(dir / "pages/B_0.png", "no picture here");
+        gfxtest::write_file(dir / "manifest.json", R"({"version":1,
  "pages":[{"file":"pages/A_0.png","group":"A","width":40,"height":220},
           {"file":"pages/B_0.png","group":"B","width":8,"height":8}],
  "sprites":[
@@ -542,21 +557,26 @@ TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
    "bbox":[0,0,39,219],"frames":[{"page":0,"x":0,"y":0,"w":40,"h":220,"xoff":0,"yoff":0,"mask":-1}]},
   {"name":"spr_broken","width":8,"height":8,"xorigin":0,"yorigin":0,"group":"B","mask":"rectangle",
    "bbox":[0,0,7,7],"frames":[{"page":1,"x":0,"y":0,"w":8,"h":8,"xoff":0,"yoff":0,"mask":-1}]}]})");
-    ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
-    s.d->world = [&](rt::Graphics& g) {
-        g.renderer().clear(0xFFFFFF, 1);
-        g.renderer().draw_sprite({.sprite = g.sprite("spr_tall"), .x = 10, .y = 10});
-        g.renderer().draw_sprite({.sprite = g.sprite("spr_broken"), .x = 100, .y = 10});
-    };
-    const std::string shot = (dir / "shot.png").string();
-    s.gfx->screenshots.push_back({1, shot});
-    s.game.step_frame();
-    ASSERT_EQ(s.gfx->screenshot_errors(), 0);
-    rt::Image img;
-    ASSERT_EQ(rt::load_png(shot, img), "");
-    EXPECT_EQ(pixels_unlike(img, page, 10, 10), 0);
-    EXPECT_EQ(rgb(img, 104, 14), 0xFF00FFu);
-    EXPECT_TRUE(s.gfx->sprites().page(0).image.empty());  // the driver holds the only copy
+        ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
+        s.d->world = [&](rt::Graphics& g) {
+            g.renderer().clear(0xFFFFFF, 1);
+            g.renderer().draw_sprite({.sprite = g.sprite("spr_tall"), .x = 10, .y = 10});
+            g.renderer().draw_sprite({.sprite = g.sprite("spr_broken"), .x = 100, .y = 10});
+        };
+        const std::string shot = (dir / "shot.png").string();
+        s.gfx->screenshots.push_back({1, shot});
+        s.game.step_frame();
+        ASSERT_EQ(s.gfx->screenshot_errors(), 0);
+        rt::Image img;
+        ASSERT_EQ(rt::load_png(shot, img), "");
+        EXPECT_EQ(pixels_unlike(img, page, 10, 10, halved ? 17 : 0), 0);
+        EXPECT_EQ(rgb(img, 104, 14), 0xFF00FFu);
+        EXPECT_TRUE(s.gfx->sprites().page(0).image.empty());  // the driver holds the only copy
+        rt::Renderer& r = s.gfx->renderer();
+        ASSERT_EQ(r.loaded_pages().size(), 2u);
+        EXPECT_EQ(r.loaded_pages()[0].bytes, 40u * 220u * (halved ? 2u : 4u));
+        EXPECT_EQ(r.loaded_pages()[1].bytes, 8u * 8u * 4u);  // the stand-in for a page that cannot be read
+    }
 }
 
 // A group's pages read on other threads draw as if read in place; a freed group leaves video
