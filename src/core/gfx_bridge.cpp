@@ -45,8 +45,19 @@ bool screen_size(rt::Game& game, double& width, double& height) {
     return true;
 }
 
+void keep_magnified_pages_full(rt::Renderer& r) {
+    // The sky and hills are stretched over the screen: at four bits a channel their soft
+    // gradients show as bands or as the dither's pattern blown up. The truck's shading is
+    // looked at all race long and shows the dither's grain.
+    r.keep_full_texels("BackgroundParalax");
+    r.keep_full_texels("cars");
+}
+
 void prefetch_texture_group(rt::Game& game, std::string_view group) {
-    if (rt::Renderer* r = renderer_of(game)) r->prefetch_group(group);
+    if (rt::Renderer* r = renderer_of(game)) {
+        keep_magnified_pages_full(*r);
+        r->prefetch_group(group);
+    }
 }
 
 int sprite_named(rt::Game& game, std::string_view name) {

@@ -61,6 +61,7 @@ std::vector<std::string_view> room_entry_texture_groups(int room) {
 void room_textures_enter(rt::Game& game, int room) {
     rt::Renderer* r = renderer_of(game);
     if (!r) return;
+    keep_magnified_pages_full(*r);
     const std::vector<std::string_view> drawn = room_texture_groups(room);
     for (std::string_view g : start_texture_groups)
         if (!contains(drawn, g)) r->free_group(g);

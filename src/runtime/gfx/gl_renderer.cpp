@@ -650,7 +650,8 @@ unsigned GlRenderer::bind_texture(int texture) {
             // whole one. A page that cannot be read is uploaded whole as what stands in for it.
             // On a CPU rasteriser that copy is our own memory: page files go up at 16 bits.
             // Run-time pages stay at 32, as copies of their sprites read them back.
-            const bool texels16 = small_pages_;
+            const bool texels16 = small_pages_ && std::find(full_texel_groups_.begin(), full_texel_groups_.end(),
+                                                            p.group) == full_texel_groups_.end();
             int w = 0;
             std::vector<std::uint16_t> band;
             const bool streamed =
@@ -1010,6 +1011,11 @@ void GlRenderer::free_group(std::string_view group) {
         glDeleteTextures(1, &g.page_tex[i]);
         g.page_tex[i] = 0;
     }
+}
+
+void GlRenderer::keep_full_texels(std::string_view group) {
+    if (std::find(full_texel_groups_.begin(), full_texel_groups_.end(), group) == full_texel_groups_.end())
+        full_texel_groups_.emplace_back(group);
 }
 
 std::vector<Renderer::LoadedPage> GlRenderer::loaded_pages() const {

@@ -60,6 +60,7 @@ public:
     void set_display_size(int width, int height) override;
     void set_application_surface_size(int width, int height) override;
     bool software_rasteriser() const override { return software_; }
+    void keep_full_texels(std::string_view group) override;
     void set_gui_size(double width, double height) override;
     double gui_width() const override { return gui_w_; }
     double gui_height() const override { return gui_h_; }
@@ -190,6 +191,7 @@ private:
     bool back_fresh_ = false;  // the window's back buffer holds the frame not yet shown
     bool software_ = false;    // the driver rasterises on the CPU
     bool small_pages_ = false;  // page files go up at 16 bits
+    std::vector<std::string> full_texel_groups_;  // ...except these groups'
     // The world skips its surface this frame; the surface holds this frame's world (copied).
     bool world_straight_ = false, world_copied_ = false;
     long frame_ = 0, world_read_frame_ = -100;  // frames presented; the last that read the world

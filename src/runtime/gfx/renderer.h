@@ -216,6 +216,9 @@ public:
         std::size_t bytes = 0;
     };
     virtual std::vector<LoadedPage> loaded_pages() const { return {}; }
+    // The group's pages keep every bit of their texels wherever the driver would store fewer
+    // (art drawn magnified shows the lost bits); applies to pages uploaded from now on.
+    virtual void keep_full_texels(std::string_view group) {}
     virtual std::vector<std::string> missing_page_draws() const { return {}; }
 
     // --- sprites made at run time -----------------------------------------------------------

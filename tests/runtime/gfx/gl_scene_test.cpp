@@ -538,14 +538,18 @@ rt::Image tall_page() {
 }  // namespace
 
 // On a CPU rasteriser the game's pages go up at 16 bits: every pixel still in place, within
-// one step of four bits, at half the bytes.
+// one step of four bits, at half the bytes; a group kept at full texels stays exact.
 TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
-    for (const bool small : {false, true}) {
-        SCOPED_TRACE(small ? "16-bit pages" : "32-bit pages");
-        Scene s(320, 240, true, small);
+    struct Case {
+        bool small, keep_full;
+    };
+    for (const Case k : {Case{false, false}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(::testing::Message() << "16-bit pages " << k.small << ", group kept full " << k.keep_full);
+        Scene s(320, 240, true, k.small);
         ASSERT_TRUE(s.gl);
-        const bool halved = small && s.gl->software_rasteriser();
-        const auto dir = gfxtest::temp_dir(small ? "band_upload16" : "band_upload");
+        if (k.keep_full) s.gfx->renderer().keep_full_texels("A");
+        const bool halved = k.small && !k.keep_full && s.gl->software_rasteriser();
+        const auto dir = gfxtest::temp_dir("band_upload" + std::to_string(k.small) + std::to_string(k.keep_full));
         const rt::Image page = tall_page();
         ASSERT_EQ(rt::save_png((dir / "pages/A_0.png").string(), page), "");
         gfxtest::write_file(dir / "pages/B_0.png", "no picture here");
