@@ -125,14 +125,15 @@ TEST(ScreensDrawn, AfterTheLastLevelTheMapOpensOnTheTruckAtTheLastShelter) {
     const double cam = open.value->get("globals").get("cam0_x").num(0);
     EXPECT_GT(cam, 4 * 4576);
     EXPECT_LT(dragged.value->get("globals").get("cam0_x").num(0), cam - 300);
-    // The replay button's orange face hangs under shelter 40, which stands 300 px from the right.
+    // The replay button's orange face hangs under shelter 40, which stands 300 px from the right
+    // (to within a step of four bits: a CPU rasteriser keeps the map's pages at 16 bits).
     rt::Image img;
     ASSERT_EQ(rt::load_png((dir / "open.png").string(), img), "");
     int orange = 0;
     for (int y = 520; y < 720; ++y)
         for (int x = 900; x < 1060; ++x) {
             const std::uint8_t* p = img.at(x, y);
-            orange += std::abs(p[0] - 0xFF) <= 3 && std::abs(p[1] - 0x9F) <= 3 && std::abs(p[2] - 0x1C) <= 3;
+            orange += std::abs(p[0] - 0xFF) <= 12 && std::abs(p[1] - 0x9F) <= 12 && std::abs(p[2] - 0x1C) <= 12;
         }
     EXPECT_GT(orange, 2000);
 }
