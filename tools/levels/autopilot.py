@@ -299,7 +299,9 @@ def play_level(args, level, save_dir, prices, work, log):
                     f0 = e["frame"]
                     break
             f = max(start_frame + 40, f0 - 20)
-            if f in jumps:
+            # A jump already tried there changed nothing: try a little later each time, or
+            # every further try would replay the last one.
+            while f in jumps:
                 f += 15
             jumps.add(f)
             continue
