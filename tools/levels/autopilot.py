@@ -42,6 +42,7 @@ DUMP_EVERY = 10  # frames between dumps
 GARAGE_FIRST_TAP = 40
 GARAGE_TAP_GAP = 24
 STALL_DUMPS = 6  # dumps without progress that make a stall
+STUCK_DUMPS = 60  # dumps without progress that make a stall even with the clock stopped
 MAX_TRIES = 12
 
 
@@ -248,6 +249,12 @@ def judge(level, attempt, seen):
         xs = [g(e, "car_pos_x") for e in window]
         clock = g(window[0], "track_timer_value") - g(window[-1], "track_timer_value")
         if max(xs) - xs[0] < 40 and clock > 0.5:
+            return "stall"
+    # The clock also stops once every citizen is aboard: a truck stuck on its way to the shelter
+    # then waits for ever, so a long enough wait is a stall whatever the clock says.
+    if len(seen) > STUCK_DUMPS:
+        xs = [g(e, "car_pos_x") for e in seen[-STUCK_DUMPS:]]
+        if max(xs) - min(xs) < 40:
             return "stall"
     return None
 
