@@ -112,11 +112,7 @@ std::string Fonts::load_dir(const std::string& dir) {
             pages.emplace_back();
             continue;
         }
-        pages.push_back(std::async(std::launch::async, [file = dir + "/" + *rel] {
-            Image img;
-            std::string err = load_png(file, img);
-            return std::pair<std::string, Image>(std::move(err), std::move(img));
-        }));
+        pages.push_back(load_png_async(dir + "/" + *rel));
     }
     int index = -1;
     for (const auto& jf : *list) {

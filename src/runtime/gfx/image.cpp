@@ -74,6 +74,14 @@ void png_warned(png_structp, png_const_charp) {}
 
 }  // namespace
 
+std::future<std::pair<std::string, Image>> load_png_async(std::string path) {
+    return std::async(std::launch::async, [path = std::move(path)] {
+        Image img;
+        std::string err = load_png(path, img);
+        return std::pair<std::string, Image>(std::move(err), std::move(img));
+    });
+}
+
 std::string read_png_bands(const std::string& path, int band_rows, const std::function<void(int w, int h)>& size,
                            const std::function<void(int y, int rows, const std::uint8_t* rgba)>& band) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
