@@ -101,4 +101,10 @@ for i in range(len(maps)):
     shows, tap = med[2 * i], med[2 * i + 1]
     ratio = statistics.median(x[2 * i + 1] / x[-1] for x in rows)
     print(f"build {i}: map shows {shows:.0f} ms, takes a tap {tap:.0f} ms; ours/peer {ratio:.2f}x (median of the runs' ratios)")
+# Where the time goes: each swap of each build, the median over the runs.
+print("\nswaps (ms from exec, median of the runs)")
+for i, m in enumerate(maps):
+    per = [swaps(f"ours{i}", r) for r in range(1, runs + 1)]
+    n = min(len(p) for p in per)
+    print(f"build {i}: " + " ".join(f"{statistics.median(p[k] for p in per):.0f}" for k in range(n)))
 PY

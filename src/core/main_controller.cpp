@@ -143,19 +143,23 @@ void main_controller::on_create() {
     send_event(G, "new_session");
     rt::Value& save = g.gameProgress;
     save["sessions_counter"] = save.get("sessions_counter").num() + 1;
-    save_setting(G);
+    const bool counted = save_setting(G);
     g.local = save.get("local").text_or("en");
 
-    // Gains put aside for a robot speech that the last run never finished.
+    // Gains put aside for a robot speech that the last run never finished. Without one the
+    // save written above stands: writing it again would only hold up the start.
+    bool restored = false;
     if (save.get("effect_gain_before_robot").num() != -1) {
         save["effect_gain"] = save.get("effect_gain_before_robot");
         save["effect_gain_before_robot"] = -1;
+        restored = true;
     }
     if (save.get("music_gain_before_robot").num() != -1) {
         save["music_gain"] = save.get("music_gain_before_robot");
         save["music_gain_before_robot"] = -1;
+        restored = true;
     }
-    save_setting(G);
+    if (restored || !counted) save_setting(G);
 
     g.coef_destroying_object = 0.9;
     g.coef_destroying_car = 5;

@@ -72,17 +72,33 @@ void room_textures_enter(rt::Game& game, int room) {
     for (std::string_view g : drawn)
         if (!contains(entry, g)) r->read_ahead_group(g);
     for (std::string_view g : entry) r->prefetch_group(g);
-    // The map and the comic lead to the race: its entry pages are read while they show, so
-    // that entering it only uploads them.
-    if (room == rm_main_menu || room == rm_comics)
-        for (std::string_view g : room_entry_texture_groups(rm_race_2))
-            if (!contains(drawn, g)) r->read_ahead_group(g);
+}
+
+void room_textures_read_next_room(rt::Game& game, int room) {
+    rt::Renderer* r = renderer_of(game);
+    if (!r || (room != rm_main_menu && room != rm_comics)) return;
+    const std::vector<std::string_view> drawn = room_texture_groups(room);
+    for (std::string_view g : room_entry_texture_groups(rm_race_2))
+        if (!contains(drawn, g)) r->read_ahead_group(g);
 }
 
 namespace {
 
+// The race's pages are decoded beside the rasteriser's threads: they wait until the room's
+// first frames (the first that takes a tap among them) are drawn.
+constexpr int next_room_read_delay = 3;
+
 struct room_textures_follower : rt::System {
-    void room_begin(rt::Game& game) override { room_textures_enter(game, game.room()); }
+    int frames_to_read_ = -1;
+    void room_begin(rt::Game& game) override {
+        room_textures_enter(game, game.room());
+        frames_to_read_ = next_room_read_delay;
+    }
+    void frame_end(rt::Game& game) override {
+        if (frames_to_read_ < 0 || --frames_to_read_ > 0) return;
+        frames_to_read_ = -1;
+        room_textures_read_next_room(game, game.room());
+    }
 };
 
 }  // namespace

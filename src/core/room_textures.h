@@ -20,5 +20,9 @@ std::vector<std::string_view> room_entry_texture_groups(int room);
 // The room is being entered, before its creation code (which may already draw into surfaces):
 // frees the groups it does not draw and loads its entry groups.
 void room_textures_enter(rt::Game& game, int room);
-// From now on every room change calls room_textures_enter; once per run.
+// The map and the comic lead to the race: its entry pages are read on other threads while
+// they show, so that entering it only uploads them.
+void room_textures_read_next_room(rt::Game& game, int room);
+// From now on every room change calls room_textures_enter, and a few frames
+// later room_textures_read_next_room; once per run.
 void follow_room_textures(rt::Game& game);

@@ -113,6 +113,9 @@ void start::on_user_event(int n) {
             }
             // TODO(input): turn off the double-tap-as-second-button emulation.
         }
+        // The save is in, so the first room is known: its pages are read on other threads
+        // from now, while the first frames are drawn and the prefetch waits.
+        read_first_room_ahead();
         set_timer(1, start_optimize == 1 ? 3 * fps : 10);
     } else if (n == 0) {
         const game_globals& g = globals_of(G);
@@ -130,9 +133,7 @@ void start::on_timer(int n) {
             if (start_prefetch_textures == 0) {
                 start_prefetch_textures = 1;
                 set_timer(2, 1);
-                // The page files are read on other threads meanwhile; each firing then uploads.
-                if (rt::Renderer* r = renderer_of(G))
-                    for (std::string_view group : room_texture_groups(first_room())) r->read_ahead_group(group);
+                read_first_room_ahead();  // each firing then uploads what was read
             }
             break;
         case 1:
@@ -164,6 +165,11 @@ void start::on_timer(int n) {
         }
         default: break;
     }
+}
+
+void start::read_first_room_ahead() {
+    if (rt::Renderer* r = renderer_of(game()))
+        for (std::string_view group : room_texture_groups(first_room())) r->read_ahead_group(group);
 }
 
 int start::first_room() {

@@ -29,6 +29,7 @@ public:
 private:
     void stop_logo();
     int first_room();  // the comic on a fresh save, else the map
+    void read_first_room_ahead();  // its pages, on other threads
     bool logo_stopped_ = false;
 };
 

@@ -82,6 +82,7 @@ public:
     std::array<std::array<double, 2>, 4> smoke_points{};
     double draw_smoke = 0;
     double smoke_image_index = 0;
+    int smoke_puff_frame = 0;
     double draw_rider = 1;
     std::array<double, 2> pos_rider{0, 0};
     double dir_rider = 0;

@@ -233,9 +233,12 @@ void truckRace_::on_draw() {
             const particle_catalogue& pc = particles_catalogue(G);
             const truck_state& ts = truck_state_of(G);
             const int back = static_cast<int>(ts.car_smoke_particle_system);
-            // One puff and one flare a frame per point: the puffs of a plume overlap so much
-            // that three a frame look the same as one, and each costs its whole quad of fill.
-            pw->create_particles(back, px, py, pc.pt_part_destroy_truck_engine, 1);
+            // A flare a frame per point but a puff only every third frame: hundreds of puffs
+            // overlap in a plume, so a third of them look the same, and each costs its whole
+            // (growing) quad of fill.
+            const bool puff = smoke_puff_frame % 3 == 0;
+            smoke_puff_frame = (smoke_puff_frame + 1) % 3;
+            if (puff) pw->create_particles(back, px, py, pc.pt_part_destroy_truck_engine, 1);
             pw->create_particles(back, px, py, pc.pt_part_engine_destroy_flare, 1);
             for (int k = 1; k <= 3; ++k) {
                 const double limit = k == 1 ? 0.35 : k == 2 ? 0.2 : 0.5;
@@ -243,7 +246,7 @@ void truckRace_::on_draw() {
                 double qx = smoke_points[static_cast<std::size_t>(k)][0], qy = smoke_points[static_cast<std::size_t>(k)][1];
                 m.apply(qx, qy);
                 const int sys = k == 3 ? static_cast<int>(ts.front_car_smoke_particle_system) : back;
-                pw->create_particles(sys, qx, qy, pc.pt_part_destroy_truck_engine_small, 1);
+                if (puff) pw->create_particles(sys, qx, qy, pc.pt_part_destroy_truck_engine_small, 1);
                 pw->create_particles(sys, qx, qy, pc.pt_part_engine_destroy_flare_small, 1);
             }
             if (g.health_precent < 0.17) {

@@ -115,11 +115,13 @@ TEST(DamageTable, TheIncludedTableHasEveryLevel) {
     const rt::Value t = damage_table_from_text(
         read_file(fs::path(GAME_SOURCE_DIR) / "data" / damage_table_file), &problems);
     EXPECT_TRUE(problems.empty());
+    // The hits never grow weaker from one level to the next, as the prizes and clocks grow.
+    double before = 0;
     for (int n = 0; n <= 40; ++n) {
         const rt::Value& v = t.get(std::to_string(n)).at(0);
         ASSERT_TRUE(v.is_number()) << n;
-        EXPECT_GE(v.num(), 0);
-        EXPECT_LE(v.num(), 1);
+        EXPECT_GE(v.num(), before) << n;
+        before = v.num();
     }
     EXPECT_TRUE(damage_table_missing_levels(t, 40).empty());
 }

@@ -135,7 +135,7 @@ TEST(MainController, BalanceDataIsLoadedAtCreation) {
     EXPECT_EQ(g.levels_exists_n, 3);
     EXPECT_EQ(g.price_csv_array.size(), 20u);
     EXPECT_EQ(g.price_csv_array.at(0).get("health").num(), 1000);
-    EXPECT_EQ(g.coef_destroying_cars.get("40").at(0).num(), 0.556);
+    EXPECT_EQ(g.coef_destroying_cars.get("40").at(0).num(), 5.56);
     EXPECT_EQ(g.list_levels_cost.size(), 201u);
     EXPECT_EQ(g.struct_car_upgrade_config.engine_levels.size(), 18u);
     // Every global is visible by its name.

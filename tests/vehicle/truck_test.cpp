@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/particle_catalogue.h"
 #include "garage/car_tables.h"
 #include "vehicle/car_damage.h"
 
@@ -477,4 +478,24 @@ TEST(TruckDriving, ASomersaultQueuesABackflipLineOnceInTwoSeconds) {
     t.world().set_rotation(*t.truck, 910);
     t.step();
     EXPECT_EQ(lines(), 2);
+}
+
+TEST(TruckDamage, BurningTruckFlaresEveryFrameAndPuffsEveryThird) {
+    TruckGame t({.car = 2});
+    define_particle_catalogue(t.G());
+    t.start_press();
+    t.step(10);
+    t.g().health_precent = 0.1;  // every smoke point
+    t.step(30);
+    t.renderer->clear_commands();
+    t.step();
+    int puffs = 0, flares = 0;
+    for (const auto& c : t.renderer->commands()) {
+        if (c.op != "sprite") continue;
+        puffs += c.name == "spr_particle_engine_smoke";
+        flares += c.name == "spr_particle_flare";
+    }
+    // Four points, 31 frames, none old enough to fade: 11 puffs each, not 31.
+    EXPECT_EQ(puffs, 44);
+    EXPECT_GT(flares, 44) << "a flare every frame from each point";
 }

@@ -42,6 +42,7 @@ DUMP_EVERY = 10  # frames between dumps
 GARAGE_FIRST_TAP = 40
 GARAGE_TAP_GAP = 24
 STALL_DUMPS = 6  # dumps without progress that make a stall
+STUCK_DUMPS = 60  # dumps without progress that make a stall even with the clock stopped
 MAX_TRIES = 12
 
 
@@ -249,6 +250,12 @@ def judge(level, attempt, seen):
         clock = g(window[0], "track_timer_value") - g(window[-1], "track_timer_value")
         if max(xs) - xs[0] < 40 and clock > 0.5:
             return "stall"
+    # The clock also stops once every citizen is aboard: a truck stuck on its way to the shelter
+    # then waits for ever, so a long enough wait is a stall whatever the clock says.
+    if len(seen) > STUCK_DUMPS:
+        xs = [g(e, "car_pos_x") for e in seen[-STUCK_DUMPS:]]
+        if max(xs) - min(xs) < 40:
+            return "stall"
     return None
 
 
@@ -299,7 +306,9 @@ def play_level(args, level, save_dir, prices, work, log):
                     f0 = e["frame"]
                     break
             f = max(start_frame + 40, f0 - 20)
-            if f in jumps:
+            # A jump already tried there changed nothing: try a little later each time, or
+            # every further try would replay the last one.
+            while f in jumps:
                 f += 15
             jumps.add(f)
             continue

@@ -18,6 +18,8 @@ constexpr std::size_t initial_pool = 256;
 constexpr int sphere_size = 64;
 // One burst may not flood the pool without bound (the benchmark's 5000 is the largest).
 constexpr int max_burst = 100000;
+// A few grey levels at most, lost under the particles drawn over it.
+constexpr double faint_alpha = 0.03;
 
 double lerp3(const double v[3], int count, double t) {
     if (count <= 1) return v[0];
@@ -351,6 +353,9 @@ void ParticleWorld::draw(const PSystem& s) {
             d.colour = p.colour;
         }
         d.alpha = std::clamp(lerp3(t->alpha, t->alpha_count, life_t), 0.0, 1.0);
+        // A fading particle is at its largest when it is too faint to see; its quad would
+        // cost the most fill for nothing.
+        if (d.alpha < faint_alpha) continue;
         const BlendMode want = t->additive ? BlendMode::additive : BlendMode::normal;
         if (want != blend) renderer_->set_blend_mode(blend = want);
         renderer_->draw_sprite(d);

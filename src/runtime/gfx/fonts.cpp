@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <tuple>
+#include <utility>
 
 namespace rt {
 
@@ -99,6 +102,18 @@ std::string Fonts::load_dir(const std::string& dir) {
         empty.image = Image(1, 1);
         add(std::move(empty));
     };
+    // The pages decode side by side: one after another they were a good share of start-up.
+    std::vector<std::future<std::pair<std::string, Image>>> pages;
+    for (const auto& jf : *list) {
+        std::optional<std::string> rel;
+        if (jf.is_object())
+            if (const auto f = jf.find("file"); f != jf.end() && f->is_string()) rel = safe_relative(f->get<std::string>());
+        if (!rel || rel->find('/') != std::string::npos) {
+            pages.emplace_back();
+            continue;
+        }
+        pages.push_back(load_png_async(dir + "/" + *rel));
+    }
     int index = -1;
     for (const auto& jf : *list) {
         ++index;
@@ -114,7 +129,9 @@ std::string Fonts::load_dir(const std::string& dir) {
                 keep_place(font.name);
                 continue;
             }
-            std::string err = load_png(dir + "/" + *rel, font.image);
+            std::future<std::pair<std::string, Image>>& page = pages[static_cast<std::size_t>(index)];
+            std::string err = "cannot read " + dir + "/" + *rel;
+            if (page.valid()) std::tie(err, font.image) = page.get();
             if (!err.empty()) {
                 fail("font " + font.name + ": " + err);
                 keep_place(font.name);

@@ -977,12 +977,7 @@ void GlRenderer::start_reads() {
     while (reads_.size() < in_flight && !reads_waiting_.empty()) {
         const int p = reads_waiting_.front();
         reads_waiting_.pop_front();
-        const std::string path = sprites_.dir() + "/" + sprites_.page(p).file;
-        reads_.push_back({p, std::async(std::launch::async, [path] {
-                              Image img;
-                              std::string err = load_png(path, img);
-                              return std::pair<std::string, Image>(std::move(err), std::move(img));
-                          })});
+        reads_.push_back({p, load_png_async(sprites_.dir() + "/" + sprites_.page(p).file)});
     }
 }
 

@@ -25,6 +25,24 @@ void Image::blit(const Image& src, int sx, int sy, int w, int h, int dx, int dy)
 }
 
 std::string load_png(const std::string& path, Image& out) {
+    // Straight into the image's own buffer, band by band: one copy of a page's pixels is
+    // made and touched, not two. What libpng cannot read goes to the general reader below,
+    // which also words the error.
+    Image read;
+    const std::string png_err = read_png_bands(
+        path, 64,
+        [&](int width, int height) {
+            read.width = width;
+            read.height = height;
+            read.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        },
+        [&](int, int rows, const std::uint8_t* rgba) {
+            read.pixels.insert(read.pixels.end(), rgba, rgba + static_cast<std::size_t>(rows) * read.width * 4);
+        });
+    if (png_err.empty()) {
+        out = std::move(read);
+        return {};
+    }
     int w = 0, h = 0, n = 0;
     // A small file may claim a huge picture: the size is checked before the pixels are made.
     if (stbi_info(path.c_str(), &w, &h, &n) && (w > 16384 || h > 16384))
@@ -55,6 +73,14 @@ struct PngFailure {
 void png_warned(png_structp, png_const_charp) {}
 
 }  // namespace
+
+std::future<std::pair<std::string, Image>> load_png_async(std::string path) {
+    return std::async(std::launch::async, [path = std::move(path)] {
+        Image img;
+        std::string err = load_png(path, img);
+        return std::pair<std::string, Image>(std::move(err), std::move(img));
+    });
+}
 
 std::string read_png_bands(const std::string& path, int band_rows, const std::function<void(int w, int h)>& size,
                            const std::function<void(int y, int rows, const std::uint8_t* rgba)>& band) {

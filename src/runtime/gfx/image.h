@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -25,6 +27,8 @@ struct Image {
 
 // PNG files. Errors come back as text (empty on success).
 std::string load_png(const std::string& path, Image& out);
+// load_png on a thread of its own: the error (empty when read) and the picture.
+std::future<std::pair<std::string, Image>> load_png_async(std::string path);
 std::string save_png(const std::string& path, const Image& image);
 
 // Reads a PNG band by band, so that no decoded copy of the whole picture is needed: `size` gets

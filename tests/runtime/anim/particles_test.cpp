@@ -138,14 +138,14 @@ TEST(Particles, ColourAlphaBlendAndOrientationOverTheLife) {
     pt.set_sprite(w.spark, true, false);
     pt.set_life(10, 10);
     pt.set_colour3(255, 65280, 16711680);  // red, green, blue
-    pt.set_alpha3(0, 1, 0);
+    pt.set_alpha3(0.2, 1, 0.2);
     pt.set_direction(30, 30, 0, 0);
     pt.set_orientation(10, 10, 5, 0, true);
     pt.additive = true;
     const int s = w.pw.system_create(0, false);
     w.pw.create_particles(s, 0, 0, t, 1);
     struct Step { int colour; double alpha; int frame; double angle; };
-    const Step steps[] = {{0x006699, 0.4, 0, 50}, {0x00FF00, 1, 2, 65}, {0xFF0000, 0, 3, 90}};
+    const Step steps[] = {{0x006699, 0.52, 0, 50}, {0x00FF00, 1, 2, 65}, {0xFF0000, 0.2, 3, 90}};
     const int after[] = {2, 3, 5};
     for (int i = 0; i < 3; ++i) {
         w.frames(after[i]);
@@ -160,6 +160,26 @@ TEST(Particles, ColourAlphaBlendAndOrientationOverTheLife) {
         EXPECT_NEAR(d.angle, steps[i].angle, 1e-9) << i;
         EXPECT_EQ(d.blend, rt::BlendMode::additive);
         EXPECT_EQ(w.gfx.blend_mode(), rt::BlendMode::normal) << "drawing restores the blend mode";
+    }
+}
+
+TEST(Particles, FadedParticlesLiveOnButAreNotDrawn) {
+    World w;
+    const int t = w.pw.type_create();
+    rt::ParticleType& pt = *w.pw.type(t);
+    pt.set_sprite(w.spark, false, false);
+    pt.set_life(100, 100);
+    pt.set_alpha3(0.5, 0.5, 0);
+    const int s = w.pw.system_create(0, false);
+    w.pw.create_particles(s, 0, 0, t, 1);
+    struct Step { int after; bool drawn; };
+    const Step steps[] = {{50, true}, {44, true}, {4, false}};  // alpha 0.5, 0.06, 0.02
+    for (const Step& step : steps) {
+        w.frames(step.after);
+        w.clear();
+        w.pw.system_draw(s);
+        EXPECT_EQ(w.drawn().size(), step.drawn ? 1u : 0u) << step.after;
+        EXPECT_EQ(w.pw.particle_count(s), 1);
     }
 }
 

@@ -311,3 +311,44 @@ TEST(Sprites, APageReadInBandsMeasuresTheOpaqueRowsAWholeReadDoes) {
     EXPECT_NE(broken.stream_page_image(0, [](int, int) {}, [](int, int, const std::uint8_t*) {}), "");
     EXPECT_EQ(broken.frame(broken.find("spr_f"), 0)->opaque_top, -1);
 }
+
+namespace {
+
+// Each kind of file the bundle tools may write reads back as the same RGBA pixels.
+TEST(Image, EveryChannelCountReadsBackAsRgba) {
+    const auto dir = gfxtest::temp_dir("png_kinds");
+    struct Case {
+        int channels;
+        std::vector<std::uint8_t> in;   // two pixels
+        std::vector<std::uint8_t> out;  // the same two as RGBA
+    };
+    const Case cases[] = {
+        {1, {10, 200}, {10, 10, 10, 255, 200, 200, 200, 255}},
+        {2, {10, 0, 200, 128}, {10, 10, 10, 0, 200, 200, 200, 128}},
+        {3, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 255, 4, 5, 6, 255}},
+        {4, {1, 2, 3, 0, 4, 5, 6, 77}, {1, 2, 3, 0, 4, 5, 6, 77}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        const std::string png = (dir / ("c" + std::to_string(c.channels) + ".png")).string();
+        ASSERT_TRUE(stbi_write_png(png.c_str(), 2, 1, c.channels, c.in.data(), 2 * c.channels));
+        rt::Image img;
+        ASSERT_EQ(rt::load_png(png, img), "");
+        EXPECT_EQ(img.width, 2);
+        EXPECT_EQ(img.height, 1);
+        EXPECT_EQ(img.pixels, c.out);
+    }
+    // A picture in another format still reads; a broken one says which file.
+    const std::string bmp = (dir / "pic.bmp").string();
+    const std::uint8_t rgb[] = {9, 8, 7};
+    ASSERT_TRUE(stbi_write_bmp(bmp.c_str(), 1, 1, 3, rgb));
+    rt::Image img;
+    ASSERT_EQ(rt::load_png(bmp, img), "");
+    EXPECT_EQ(img.pixels, (std::vector<std::uint8_t>{9, 8, 7, 255}));
+    const std::string bad = (dir / "bad.png").string();
+    std::ofstream(bad, std::ios::binary) << "\x89PNG\r\n\x1a\n not really";
+    rt::Image none;
+    EXPECT_NE(rt::load_png(bad, none).find("bad.png"), std::string::npos);
+}
+
+}  // namespace
