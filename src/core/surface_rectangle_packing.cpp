@@ -56,14 +56,47 @@ bool surface_parts::surface_exists() const {
     return r && r->surface_exists(surface_id);
 }
 
+namespace {
+
+// The rows a surface holds for slots reaching down to `bottom`: a power of two, so that a
+// page grows a few times at most, and never more than the page.
+int rows_for(double bottom, double page_height) {
+    int rows = 256;
+    while (rows < bottom && rows < page_height) rows *= 2;
+    return static_cast<int>(std::min<double>(rows, page_height));
+}
+
+}  // namespace
+
 void surface_parts::create_surface() {
     rt::Renderer* r = renderer_of(*game_);
     if (!r) return;
-    surface_id = r->surface_create(static_cast<int>(width), static_cast<int>(height));
+    surface_id = r->surface_create(static_cast<int>(width), rows_for(max_y + current_row_h, height));
     if (r->surface_set_target(surface_id)) {
         r->clear(rt::c_black, 0);
         r->surface_reset_target();
     }
+}
+
+void surface_parts::make_rows_for(const part_surface_node& slot) {
+    rt::Renderer* r = renderer_of(*game_);
+    if (!r || !r->surface_exists(surface_id)) return;
+    const int rows = rows_for(slot.y_shift + slot.height, height);
+    if (rows <= r->surface_height(surface_id)) return;
+    // The slots drawn so far keep their places: their pixels are copied as they are.
+    const int bigger = r->surface_create(static_cast<int>(width), rows);
+    if (bigger < 0) return;
+    if (r->surface_set_target(bigger)) {
+        r->clear(rt::c_black, 0);
+        r->set_blending(false);
+        rt::SurfaceDraw d;
+        d.surface = surface_id;
+        r->draw_surface(d);
+        r->set_blending(true);
+        r->surface_reset_target();
+    }
+    r->surface_free(surface_id);
+    surface_id = bigger;
 }
 
 void surface_parts::init() {
@@ -97,6 +130,7 @@ int surface_parts::add_part(const slot_ref& slot) {
     if (!find_location_to_draw(*slot)) return 0;
     slot->parent_id = weak_from_this();
     if (!surface_exists()) create_surface();
+    make_rows_for(*slot);
     has_list = true;
     list_rectangles_nodes.push_back(slot);
     return 1;
@@ -104,11 +138,18 @@ int surface_parts::add_part(const slot_ref& slot) {
 
 void surface_parts::clear() {
     list_rectangles_nodes.clear();
-    if (rt::Renderer* r = renderer_of(*game_); r && r->surface_set_target(surface_id)) {
+    max_x = max_y = current_row_h = 0;
+    rt::Renderer* r = renderer_of(*game_);
+    if (r && r->surface_exists(surface_id) && r->surface_height(surface_id) > rows_for(0, height)) {
+        // The next room's captions start again from a small surface.
+        r->surface_free(surface_id);
+        create_surface();
+        return;
+    }
+    if (r && r->surface_set_target(surface_id)) {
         r->clear(rt::c_black, 0);
         r->surface_reset_target();
     }
-    max_x = max_y = current_row_h = 0;
 }
 
 void surface_parts::destroy() {
@@ -146,6 +187,7 @@ void surface_parts::restore() {
         // until the room ends, but has nothing of its own to redraw.
         const bool held = owner->held_slot() == slot.get();
         if (find_location_to_draw(*slot)) {
+            make_rows_for(*slot);
             if (held) owner->init_text(1);
             continue;
         }

@@ -1,8 +1,8 @@
 // The text-surface atlas: every caption is rendered once into a slot of a shared 2048 x 2048
-// render surface (a page) and drawn from there every frame. Slots are placed by a shelf packer:
-// rows left to right, a new row under the tallest slot of the last one, earlier rows never
-// revisited. Surfaces may be lost at any time; a lost page is packed again, tallest slot first,
-// and each slot's owner draws its caption again.
+// page and drawn from there every frame; the page's render surface holds the rows down to its
+// lowest slot. Slots are placed by a shelf packer: rows left to right, a new row under the
+// tallest slot of the last one, earlier rows never revisited. Surfaces may be lost at any time;
+// a lost page is packed again, tallest slot first, and each slot's owner draws its caption again.
 #pragma once
 
 #include "runtime/kernel/instance.h"
@@ -65,6 +65,9 @@ struct surface_parts : std::enable_shared_from_this<surface_parts> {
     // The shelf step: 1 and the slot's place set, or 0 and nothing changed.
     int find_location_to_draw(part_surface_node& slot);
     void destroy();
+    // The surface holds the rows down to the slot's bottom; until then a page's surface holds
+    // only the rows its slots reach (a race's captions fill a tenth of a page).
+    void make_rows_for(const part_surface_node& slot);
 
     bool surface_exists() const;
     rt::Game& game() const { return *game_; }

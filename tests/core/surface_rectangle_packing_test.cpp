@@ -3,6 +3,8 @@
 #include "core/surface_rectangle_packing.h"
 #include "core/surfaces_controller.h"
 #include "core/mediation.h"
+#include "runtime/gfx/image.h"
+#include "support/gl_game.h"
 
 #include <gtest/gtest.h>
 
@@ -225,6 +227,38 @@ TEST(SurfaceAtlas, RestoreAllWalksEveryPageFromTheLast) {
     const rt::Value dump = g.globals().get("surface_nodes_list");
     ASSERT_TRUE(dump.is_list());
     EXPECT_EQ(dump.size(), 2u);
+}
+
+// On the real backend a page's surface holds only the rows its slots reach; a slot lower down
+// grows it without moving or changing what the slots above hold, and the next room starts small.
+TEST(SurfaceAtlas, APagesSurfaceGrowsToItsLowestSlotAndKeepsItsPixels) {
+    testing_support::GlGame gg(64, 64);
+    ASSERT_TRUE(gg.r);
+    rt::Renderer& r = *gg.r;
+    auto page = std::make_shared<surface_parts>(gg.game);
+    page->init();
+    EXPECT_EQ(r.surface_width(page->surface_id), 2048);
+    EXPECT_EQ(r.surface_height(page->surface_id), 256);
+    auto first = std::make_shared<part_surface_node>(100, 40);
+    ASSERT_EQ(page->add_part(first), 1);
+    // Half-clear red: a copy that blended would darken it or change its alpha.
+    ASSERT_TRUE(r.surface_set_target(page->surface_id));
+    r.draw_rectangle(0, 0, 100, 40, 0x0000FF, 0.5, false);
+    r.surface_reset_target();
+    rt::Image before;
+    ASSERT_TRUE(r.surface_read(page->surface_id, before));
+    auto low = std::make_shared<part_surface_node>(2048, 600);
+    ASSERT_EQ(page->add_part(low), 1);
+    EXPECT_EQ(low->y_shift, 40);
+    EXPECT_EQ(r.surface_height(page->surface_id), 1024);
+    rt::Image after;
+    ASSERT_TRUE(r.surface_read(page->surface_id, after));
+    for (int y : {0, 20, 39})
+        for (int x : {0, 50, 99})
+            for (int c = 0; c < 4; ++c) EXPECT_EQ(after.at(x, y)[c], before.at(x, y)[c]) << x << "," << y;
+    EXPECT_EQ(after.at(100, 20)[3], 0);  // beside the slot: still clear
+    page->clear();
+    EXPECT_EQ(r.surface_height(page->surface_id), 256);
 }
 
 }  // namespace
