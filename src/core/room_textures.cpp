@@ -29,7 +29,31 @@ std::vector<std::string_view> all_groups() {
     return {std::begin(start_texture_groups), std::end(start_texture_groups)};
 }
 
+struct race_groups_filter {
+    race_groups_left_out_fn fn;
+    std::vector<std::string_view> left_out;  // in the room being raced
+};
+
+// The groups the room leaves out, remembered for the prefetch that follows while it shows.
+std::vector<std::string_view> groups_left_out(rt::Game& game, int room) {
+    race_groups_filter* f = game.service<race_groups_filter>();
+    if (!f) return {};
+    f->left_out = room == rm_race_2 && f->fn ? f->fn(game) : std::vector<std::string_view>{};
+    return f->left_out;
+}
+
 }  // namespace
+
+void set_race_groups_left_out(rt::Game& game, race_groups_left_out_fn fn) {
+    race_groups_filter* f = game.service<race_groups_filter>();
+    if (!f) f = &game.attach(std::make_unique<race_groups_filter>());
+    f->fn = std::move(fn);
+}
+
+bool texture_group_left_out(rt::Game& game, std::string_view group) {
+    const race_groups_filter* f = game.service<race_groups_filter>();
+    return f && contains(f->left_out, group);
+}
 
 std::vector<std::string_view> room_texture_groups(int room) {
     switch (room) {
@@ -62,12 +86,15 @@ void room_textures_enter(rt::Game& game, int room) {
     rt::Renderer* r = renderer_of(game);
     if (!r) return;
     keep_magnified_pages_full(*r);
-    const std::vector<std::string_view> drawn = room_texture_groups(room);
+    const std::vector<std::string_view> left_out = groups_left_out(game, room);
+    std::vector<std::string_view> drawn = room_texture_groups(room);
+    std::erase_if(drawn, [&](std::string_view g) { return contains(left_out, g); });
     for (std::string_view g : start_texture_groups)
         if (!contains(drawn, g)) r->free_group(g);
     // The pages are read on other threads a few at a time, the entry groups first; the
     // groups the race asks for later are then mostly read by the time it asks.
-    const std::vector<std::string_view> entry = room_entry_texture_groups(room);
+    std::vector<std::string_view> entry = room_entry_texture_groups(room);
+    std::erase_if(entry, [&](std::string_view g) { return contains(left_out, g); });
     for (std::string_view g : entry) r->read_ahead_group(g);
     for (std::string_view g : drawn)
         if (!contains(entry, g)) r->read_ahead_group(g);

@@ -3,6 +3,7 @@
 // pages and the map does not carry the road's.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -26,3 +27,11 @@ void room_textures_read_next_room(rt::Game& game, int room);
 // From now on every room change calls room_textures_enter, and a few frames
 // later room_textures_read_next_room; once per run.
 void follow_room_textures(rt::Game& game);
+
+// The race groups the level about to be raced draws nothing from (the groups of set pieces it
+// does not place): the race room neither reads nor loads them. Set once by the track; without
+// it the race loads every group.
+using race_groups_left_out_fn = std::function<std::vector<std::string_view>(rt::Game&)>;
+void set_race_groups_left_out(rt::Game& game, race_groups_left_out_fn fn);
+// The group is one the room being raced leaves out.
+bool texture_group_left_out(rt::Game& game, std::string_view group);

@@ -1,4 +1,5 @@
 #include "core/view.h"
+#include "core/room_textures.h"
 
 #include "core/gfx_bridge.h"
 #include "core/game_globals.h"
@@ -79,5 +80,7 @@ void room_goto_f(rt::Game& game, int room) { game.goto_room(room); }
 
 void texture_prefetch_groups(rt::Game& game, const std::vector<std::string_view>& names, int n) {
     if (n < 0 || n >= static_cast<int>(names.size())) return;
+    // A race does not load what its level never draws.
+    if (texture_group_left_out(game, names[static_cast<std::size_t>(n)])) return;
     prefetch_texture_group(game, names[static_cast<std::size_t>(n)]);
 }

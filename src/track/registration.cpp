@@ -27,7 +27,45 @@
 #include "track/track_bridges.h"
 #include "track/track_generation.h"
 
+#include "core/game_globals.h"
+#include "core/room_textures.h"
+#include "track/level_pattern.h"
+#include "runtime/data/files.h"
 #include "runtime/kernel/game.h"
+#include "runtime/kernel/log.h"
+
+#include <algorithm>
+
+namespace {
+
+// The set pieces' own texture groups, each with the entry kinds drawn from it.
+struct set_piece_group {
+    std::string_view group;
+    std::initializer_list<std::string_view> kinds;
+};
+std::vector<std::string_view> level_groups_left_out(rt::Game& game) {
+    static const set_piece_group groups[] = {
+        {"Barn", {"barn"}},
+        {"StaticBridge", {"bridges", "bridge_one_part", "one_part_beam_support", "springboard", "springboard_rock",
+                          "rotate_platform", "press", "dirt"}},
+    };
+    const rt::Files* files = game.service<rt::Files>();
+    if (!files) return {};
+    // The race reads the level again and reports what is wrong with it; this look stays quiet.
+    rt::Log quiet;
+    quiet.set_sink([](rt::Log::Level, std::string_view) {});
+    const rt::Value level = patterns_load_map(*files, quiet, globals_of(game).level_selected);
+    const rt::ValueMap* entries = level.map_ptr();
+    // A level that cannot be read is raced with everything loaded.
+    if (!entries || entries->size() == 0) return {};
+    std::vector<std::string_view> out;
+    for (const set_piece_group& g : groups)
+        if (std::none_of(g.kinds.begin(), g.kinds.end(), [&](std::string_view k) { return entries->contains(k); }))
+            out.push_back(g.group);
+    return out;
+}
+
+}  // namespace
 
 void register_track(rt::Game& game) {
     rt::ClassRegistry& c = game.classes();
@@ -63,4 +101,5 @@ void register_track(rt::Game& game) {
     add_entry_class<sp_dirt>(game, "dirt");
     add_entry_class<sp_sensor>(game, "sensor");
     add_entry_class<static_barn>(game, "barn");
+    set_race_groups_left_out(game, level_groups_left_out);
 }

@@ -138,6 +138,11 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
         EXPECT_TRUE(holds(*d, "cars"));
     }
     EXPECT_TRUE(holds(results, "ObstaklesParts"));
+    // A race loads no set piece's pages its level never places: level 1 places none, level 2
+    // a springboard but no barn.
+    for (const char* g : {"Barn", "StaticBridge"}) EXPECT_FALSE(holds(results, g)) << g;
+    EXPECT_TRUE(holds(level2, "StaticBridge"));
+    EXPECT_FALSE(holds(level2, "Barn"));
     EXPECT_LT(map.get("textures").get("loaded_bytes").num(), results.get("textures").get("loaded_bytes").num());
 
     // The next start on the same folder: straight to the map, with the money kept.
