@@ -683,9 +683,16 @@ unsigned GlRenderer::bind_texture(int texture) {
             if (!streamed) {
                 small = sprites_.load_page_image(texture).empty() && !p.file.empty() && texels16;
                 if (small) {
-                    rgba8_to_rgba4444(p.image.pixels.data(), p.image.width, 0, p.image.height, band);
+                    // Band by band, so that no 16-bit copy of the whole page lives beside it.
                     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, p.image.width, p.image.height, 0, GL_RGBA,
-                                 GL_UNSIGNED_SHORT_4_4_4_4, band.data());
+                                 GL_UNSIGNED_SHORT_4_4_4_4, nullptr);
+                    constexpr int band_rows = 64;
+                    for (int y = 0; y < p.image.height; y += band_rows) {
+                        const int rows = std::min(band_rows, p.image.height - y);
+                        rgba8_to_rgba4444(p.image.at(0, y), p.image.width, y, rows, band);
+                        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, p.image.width, rows, GL_RGBA,
+                                        GL_UNSIGNED_SHORT_4_4_4_4, band.data());
+                    }
                 } else {
                     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.image.width, p.image.height, 0, GL_RGBA,
                                  GL_UNSIGNED_BYTE, p.image.pixels.data());
