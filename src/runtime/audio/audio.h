@@ -35,8 +35,9 @@ struct AudioDef {
     bool mix_on_request = false;
     // Voices that may sound at once; when all are busy, priority decides (see play()).
     int max_voices = 48;
-    // Assets longer than this many seconds are streamed from their file, not decoded whole.
-    double stream_longer_than = 20;
+    // Assets longer than this many seconds are streamed from their file, not decoded whole
+    // (music: the race's 19 s loop would hold 3.4 MiB decoded); effects stay decoded.
+    double stream_longer_than = 10;
 };
 
 struct PlayDef {
