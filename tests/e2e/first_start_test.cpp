@@ -116,6 +116,16 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
         const int row = 618, dx = 40;  // the buttons' middle row
         EXPECT_TRUE(greenish(img, level2_x - dx, row) && greenish(img, level2_x + dx, row));
         EXPECT_FALSE(greenish(img, level3_x - dx, row) || greenish(img, level3_x + dx, row));
+        // The sky is a smooth gradient: rows seldom step by about one level of four bits a
+        // channel, the stripes its stretched texels showed when kept at 16 bits.
+        int steps = 0, pairs = 0;
+        for (int x = 40; x < img.width - 40; x += 60)
+            for (int y = 40; y < 300; ++y, ++pairs) {
+                int m = 0;
+                for (int c = 0; c < 3; ++c) m = std::max(m, std::abs(img.at(x, y)[c] - img.at(x, y + 1)[c]));
+                steps += m >= 9 && m <= 30;
+            }
+        EXPECT_LT(steps, pairs / 10);
     }
 
     const rt::Value level2 = dump_of(dir / "level2.json");

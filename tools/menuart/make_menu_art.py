@@ -51,7 +51,9 @@ def make_sky():
             f'<stop offset="0" stop-color="{SKY_SH}"/><stop offset="0.6" stop-color="{SKY}"/>'
             f'<stop offset="1" stop-color="{SKY_HI}"/></linearGradient></defs>'
             f'<rect width="16" height="256" fill="url(#g)"/>')
-    MENU.sprite("spr_new_menu_sky", 16, 256, body, {"group": "MainMenu", "origin": [0, 0]})
+    # Stretched over the whole screen: it lives beside the race's sky, on a page whose texels
+    # are never stored at fewer bits (a blown-up dither shows as stripes).
+    MENU.sprite("spr_new_menu_sky", 16, 256, body, {"group": "BackgroundParalax", "origin": [0, 0]})
 
 
 def far_strip(seed, w, h):
