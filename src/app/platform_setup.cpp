@@ -33,6 +33,9 @@ bool attach_platform(rt::Game& game, const Options& o) {
     audio.bundle_dir = paths.paths.bundle.string();
     // Headless runs keep sound on the game clock so that they repeat exactly.
     audio.open_device = !o.headless;
+    // The music tracks (the map's loop is 19 s) play from their files: decoding one whole held
+    // up the map's first frame. Every effect and voice line is shorter.
+    audio.stream_longer_than = 10;
     game.attach(std::make_unique<rt::Audio>(game, audio));
     return true;
 }

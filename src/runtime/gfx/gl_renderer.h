@@ -14,7 +14,9 @@
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -32,6 +34,11 @@ struct GlRendererDef {
     bool hidden = false;             // no window on screen (headless runs)
     bool vsync = false;
     bool batching = true;            // off: one draw call per quad (the benchmark's baseline)
+    // Work on the renderer's sprites and fonts that needs no context (reading the bundle,
+    // starting page reads), done on a thread of its own while the window and the context open,
+    // which is most of the set-up. Meanwhile create() touches neither and logs nothing, so the
+    // work may log. The page reads it starts are kept going until the context is up.
+    std::function<void(Renderer&)> while_opening;
 };
 
 class GlRenderer : public Renderer {
@@ -212,6 +219,9 @@ private:
     std::vector<PageRead> reads_;
     void start_reads();
     void take_read(int page);  // waits for the page's pixels if it is being read
+    // Takes the pixels of every finished read and starts the next ones, until `stop` is set or
+    // nothing is left to read.
+    void keep_reading(const std::atomic<bool>& stop);
     std::vector<std::string> missing_page_draws_;
     std::vector<Vertex> scratch_;  // circles and transformed vertex lists, kept between calls
 
