@@ -63,7 +63,8 @@ TEST_F(Startup, AFreshSaveStartsWithTheFirstComicAndAPlayedOneWithTheMenu) {
 // On a second start the map is drawn a few frames in, with every page it draws already up, and
 // a tap on the play button of its very first frame opens the garage.
 TEST_F(Startup, OnASecondStartTheMapsFirstFrameTakesATap) {
-    run_and_dump();
+    // A first start writes the save at once; the player then saw the comic.
+    ASSERT_EQ(run_game("--headless --frames 1 --save " + (dir / "save").string(), dir).status, 0);
     rt::Log log;
     rt::Files files({fs::path(GAME_BUNDLE_DIR), dir / "save"}, log);
     rt::Value save = files.load_map("game.data").value;
