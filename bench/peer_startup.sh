@@ -34,7 +34,9 @@ SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null "$game" --headless --save "$work/f
   --frames 400 >/dev/null 2>&1
 
 # The frame that first shows the map, for each build: the start-up counts frames, so a headless
-# second start shows it at the same frame as a windowed one.
+# second start shows it at the same frame as a windowed one. A dump is written after its frame's
+# room change, so the first dump in the map is of the start room's last frame: the map is drawn
+# from the frame after it.
 maps=()
 for g in "${games[@]}"; do
   rm -rf "$work/save" && cp -r "$work/first" "$work/save"
@@ -48,7 +50,7 @@ for g in "${games[@]}"; do
       "$work/dump_$f.json" 2>/dev/null; then map=$f; break; fi
   done
   [ -n "$map" ] || { echo "peer_startup: $g: the second start never showed the map" >&2; exit 1; }
-  maps+=("$map")
+  maps+=("$((map + 1))")
   rm -f "$work"/dump_*.json
 done
 

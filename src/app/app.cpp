@@ -82,7 +82,7 @@ bool write_text(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-int run(const Options& o, const GameSetup& setup) {
+int run(const Options& o, const GameSetup& setup, const ReadAhead& read_ahead) {
     StopSignals signals;
     std::string log_error;  // the first failed write of the log, with the OS's reason
     rt::Game game;
@@ -111,7 +111,7 @@ int run(const Options& o, const GameSetup& setup) {
     // A given seed (or a headless run's) holds even when the game seeds from the clock.
     if (o.seed || o.headless) game.random().fix_seed(o.seed.value_or(1));
     else game.random().randomize();
-    if (!attach_platform(game, o) || !attach_graphics(game, o)) {
+    if (!attach_platform(game, o) || !attach_graphics(game, o, read_ahead)) {
         end_log();
         return 2;
     }

@@ -6,14 +6,17 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace app {
 
 // Registers the game's classes, rooms and services on a fresh Game and returns the first room.
 using GameSetup = std::function<int(rt::Game&, const Options&)>;
 
+// The texture groups worth reading while the window opens: those the first room draws.
+using ReadAhead = std::function<std::vector<std::string>(rt::Game&, const Options&)>;
 // Runs the game until --frames or a quit; returns the process exit code.
-int run(const Options& options, const GameSetup& setup);
+int run(const Options& options, const GameSetup& setup, const ReadAhead& read_ahead = {});
 
 // The dump: frame, room, room_name, instances, globals, save.
 rt::Value make_dump(rt::Game& game);

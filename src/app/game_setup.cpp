@@ -6,6 +6,8 @@
 #include "core/gfx_bridge.h"
 #include "core/record_file.h"
 #include "core/registration.h"
+#include "core/room_textures.h"
+#include "core/save_map.h"
 #include "core/start.h"
 #include "core/touch_test_room.h"
 #include "core/view.h"
@@ -19,6 +21,8 @@
 #include "localisation/registration.h"
 #include "runtime/anim/room_layout.h"
 #include "runtime/data/files.h"
+#include "runtime/data/map_file.h"
+#include "runtime/data/safe_file.h"
 #include "runtime/device/device.h"
 #include "runtime/kernel/game.h"
 #include "screens/comics.h"
@@ -104,6 +108,24 @@ std::string unusable_bundle_table(rt::Game& game) {
 }
 
 }  // namespace
+
+std::vector<std::string> first_room_texture_groups(rt::Game& game, const app::Options& o) {
+    // Phones start behind a logo (and Android's bundle is not copied yet): nothing to win there.
+    if (o.room || o.profile != app::Profile::desktop) return {};
+    const rt::Files* files = game.service<rt::Files>();
+    if (!files) return {};
+    // Only a look: the save is read properly, with its recovery, by the start-up. A save that
+    // cannot be read here counts as a fresh one (the map draws the comic's groups too).
+    bool comic = true;
+    const std::optional<std::string> bytes =
+        rt::read_file(files->paths().save / save_file_name, rt::max_map_file_bytes);
+    if (bytes)
+        if (const rt::MapFileDecode d = rt::map_file_decode(*bytes); d && d.value->is_map())
+            comic = d.value->get("show_comics").num() == 0;
+    std::vector<std::string> out;
+    for (std::string_view g : room_texture_groups(comic ? rm_comics : rm_main_menu)) out.emplace_back(g);
+    return out;
+}
 
 void register_game(rt::Game& game) {
     register_core(game);

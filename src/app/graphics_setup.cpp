@@ -13,15 +13,27 @@
 
 namespace app {
 
-bool attach_graphics(rt::Game& game, const Options& o) {
+bool attach_graphics(rt::Game& game, const Options& o, const ReadAhead& read_ahead) {
     rt::GlRendererDef def;
     def.width = o.width > 0 ? o.width : 1280;
     def.height = o.height > 0 ? o.height : 720;
     def.hidden = o.headless;
     def.title = "Truck game";
+    const rt::Files* files = game.service<rt::Files>();
+    // The bundle and the first room's pages are read while the window opens.
+    std::string bundle_error;
+    bool bundle_read = false;
+    if (files)
+        def.while_opening = [&](rt::Renderer& r) {
+            bundle_read = true;
+            bundle_error = rt::load_bundle_into(r, game.log(), files->paths().bundle.string());
+            if (bundle_error.empty() && read_ahead)
+                for (const std::string& group : read_ahead(game, o)) r.read_ahead_group(group);
+        };
     std::string err;
     std::unique_ptr<rt::Renderer> renderer = rt::GlRenderer::create(def, &game.log(), err);
     if (!renderer) {
+        bundle_read = false;
         if (!o.screenshots.empty()) {
             std::fprintf(stderr, "game: screenshots need OpenGL: %s\n", err.c_str());
             return false;
@@ -34,9 +46,10 @@ bool attach_graphics(rt::Game& game, const Options& o) {
     gfx.view() = rt::View{0, 0, double(def.width), double(def.height)};
     gfx.headless = o.headless;
     for (const FrameFile& s : o.screenshots) gfx.screenshots.push_back({s.frame, s.path});
-    if (const rt::Files* files = game.service<rt::Files>()) {
+    if (files) {
+        if (!bundle_read) bundle_error = gfx.load_bundle(game, files->paths().bundle.string());
         // Without its sprites the game shows placeholders and a map that never opens.
-        if (const std::string bad = gfx.load_bundle(game, files->paths().bundle.string()); !bad.empty()) {
+        if (const std::string& bad = bundle_error; !bad.empty()) {
             std::fprintf(stderr, "game: %s; the game cannot start\n", bad.c_str());
             return false;
         }

@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
         std::fputs(app::usage().c_str(), stdout);
         return 0;
     }
-    return app::run(parsed.options, setup_game);
+    return app::run(parsed.options, setup_game, first_room_texture_groups);
 }

@@ -247,7 +247,9 @@ bool save_setting(rt::Game& game) {
     return false;
 }
 
-void default_setting(rt::Game& game) {
+namespace {
+
+void apply_defaults(rt::Game& game) {
     game_globals& g = globals_of(game);
     save_defaults_env env;
     if (const rt::Device* d = game.service<rt::Device>()) env.device_language = get_lang(d->language());
@@ -259,6 +261,12 @@ void default_setting(rt::Game& game) {
         game.log().once(what, rt::Log::Level::error, std::string(save_file_name) + ": " + what);
     };
     apply_save_defaults(g.gameProgress, env);
+}
+
+}  // namespace
+
+void default_setting(rt::Game& game) {
+    apply_defaults(game);
     save_setting(game);
 }
 
@@ -277,7 +285,11 @@ void load_setting(rt::Game& game) {
             game.log().error(std::string(save_file_name) +
                              ": no readable copy left; starting from the defaults");
     }
-    default_setting(game);
+    // A sound save that the defaults leave as it was is on disk already: writing it again
+    // would only hold up the start.
+    const rt::Value read = g.gameProgress;
+    apply_defaults(game);
+    if (loaded.source != rt::MapSource::primary || g.gameProgress != read) save_setting(game);
     const std::string bar(36, '=');
     sd(game, bar);
     sd(game, g.gameProgress, true);

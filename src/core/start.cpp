@@ -146,13 +146,21 @@ void start::on_timer(int n) {
             // Only the first room's groups, in the same order: the others come with the rooms
             // that draw them, and the map shows the sooner for it.
             const std::vector<std::string_view> first = room_texture_groups(first_room());
-            while (texture_prefetch_n <= 13 &&
-                   std::find(first.begin(), first.end(), groups[static_cast<std::size_t>(texture_prefetch_n)]) ==
-                       first.end())
-                texture_prefetch_n += 1;
-            texture_prefetch_groups(G, groups, static_cast<int>(texture_prefetch_n));
-            if (texture_prefetch_n <= 13) {
-                texture_prefetch_n += 1;
+            // The desktop's start room is plain white, so a long frame there shows nothing: its
+            // groups all go up in this one frame. Behind a logo, one group every 2 frames keeps
+            // the loading circle turning.
+            const bool all_at_once = globals_of(G).desktop();
+            bool more = false;
+            do {
+                while (texture_prefetch_n <= 13 &&
+                       std::find(first.begin(), first.end(),
+                                 groups[static_cast<std::size_t>(texture_prefetch_n)]) == first.end())
+                    texture_prefetch_n += 1;
+                texture_prefetch_groups(G, groups, static_cast<int>(texture_prefetch_n));
+                more = texture_prefetch_n <= 13;
+                if (more) texture_prefetch_n += 1;
+            } while (more && all_at_once);
+            if (more) {
                 set_timer(2, 2);
                 break;
             }

@@ -92,7 +92,8 @@ void main_menu_shelter::set_up(int level) {
     t->only_draw_text = 1;
     t->color_outline = 0;
     t->visible = false;
-    t->init_text();
+    // Its picture is drawn once the shelter first comes into view (on_step): forty of them
+    // drawn at once held up the map's first frame.
     text_id = t;
 }
 
@@ -124,6 +125,7 @@ void main_menu_shelter::on_step() {
     const rt::Sprite* s = r ? r->sprites().get(sprite_index) : nullptr;
     const double left = s ? x - s->xorigin : x, right = s ? x - s->xorigin + s->width : x;
     visible = !(right + 300 < g.cam0_x - 30 || left > g.cam0_right + 30);
+    if (text_drawer* t = text_id.get(); visible && t && !t->struct_info_draw) t->init_text();
 }
 
 double main_menu_shelter::dy_of_finger() const { return mt_mouse_y - y; }

@@ -180,6 +180,16 @@ TEST_F(SaveFiles, AFreshStartIsWrittenAtOnceCompleted) {
     EXPECT_EQ(events[0], R"(other {"local_not_support":"ja"})");
 }
 
+TEST_F(SaveFiles, ASaveTheDefaultsLeaveAloneIsNotWrittenAgain) {
+    load();  // a fresh start: its empty map and then its defaults, each written
+    const std::string main = read_file(save / "game.data"), kept = read_file(save / "game.data.bak");
+    ASSERT_NE(main, kept);
+    EXPECT_EQ(load(), on_disk());
+    // A write would have kept the last copy as the backup.
+    EXPECT_EQ(read_file(save / "game.data.bak"), kept);
+    EXPECT_EQ(read_file(save / "game.data"), main);
+}
+
 TEST_F(SaveFiles, EveryChangeIsWrittenWholeAndReadBack) {
     {
         CoreGame cg(bundle, save);

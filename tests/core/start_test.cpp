@@ -60,8 +60,7 @@ TEST_P(StartupTimeline, FollowsTheTableOfItsBuild) {
     const Timeline t = run_startup(cg);
     ASSERT_GE(t.objects, 0);
     EXPECT_EQ(t.mediation - t.objects, c.ue1_to_ue0);
-    // Prefetch: the comic's two groups and one empty firing, 2 frames apart, the first one
-    // frame after timer 0.
+    // Prefetch: the comic's two groups, the first one frame after timer 0.
     EXPECT_EQ(t.room_change - t.mediation, c.ue0_to_room);
     EXPECT_EQ(t.room, rm_comics);
     EXPECT_EQ(cg.glob().comics_n, 0);
@@ -77,12 +76,13 @@ TEST_P(StartupTimeline, FollowsTheTableOfItsBuild) {
     EXPECT_EQ(cg.g().count_by_name("start"), 0u);
 }
 
-// desktop: timer 0 one frame after creation, so the room follows 1 + 1 + 2 x 2 frames later.
+// desktop: timer 0 one frame after creation and every group in the frame after it, so the room
+// follows 1 + 1 frames later. Phones prefetch a group every 2 frames: 1 + 1 + 2 x 2.
 // Phones: 10 frames to user event 0; its 10-frame wait is cut to 1 once the remote
 // configuration is in, else runs out; the Android first run waits 3 s (180 frames at 60).
 INSTANTIATE_TEST_SUITE_P(
     Builds, StartupTimeline,
-    ::testing::Values(ProfileCase{"desktop", build_profile::desktop, false, true, 0, 6},
+    ::testing::Values(ProfileCase{"desktop", build_profile::desktop, false, true, 0, 2},
                       ProfileCase{"ios", build_profile::ios, false, true, 10, 6},
                       ProfileCase{"ios_no_remote", build_profile::ios, false, false, 10, 15},
                       ProfileCase{"android_marker", build_profile::android, true, true, 10, 6},
@@ -105,30 +105,37 @@ TEST(Startup, TheFirstRoomIsTheMainMenuOnceTheFirstComicWasShown) {
 }
 
 // The start-up prefetches only what the first room draws, in the prefetch's order; the other
-// groups come with the rooms that draw them.
-TEST(Startup, PrefetchesTheFirstRoomsGroupsInOrderTwoFramesApart) {
+// groups come with the rooms that draw them. Behind a phone's logo a group every 2 frames; the
+// desktop's white start room takes them all in one frame.
+TEST(Startup, PrefetchesTheFirstRoomsGroupsInOrder) {
     struct Case {
         int show_comics;
         int room;
         std::vector<std::string> groups;
+        build_profile profile;
+        long frames_apart;
     };
-    for (const Case& c : {Case{0, rm_comics, {"Default", "UI"}},
-                          Case{1, rm_main_menu, {"MainMenu", "BackgroundParalax", "Default", "UI", "cars"}}}) {
-        SCOPED_TRACE(c.room);
+    const std::vector<std::string> map = {"MainMenu", "BackgroundParalax", "Default", "UI", "cars"};
+    for (const Case& c : {Case{0, rm_comics, {"Default", "UI"}, build_profile::ios, 2},
+                          Case{1, rm_main_menu, map, build_profile::ios, 2},
+                          Case{1, rm_main_menu, map, build_profile::desktop, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.room << (c.profile == build_profile::desktop ? " desktop" : " phone"));
         const fs::path save = temp_dir("save");
         if (c.show_comics) {
             CoreGame first(real_bundle(), save);
             first.glob().gameProgress["show_comics"] = 1;
             ASSERT_TRUE(save_setting(first.g()));
         }
-        CoreGame cg(real_bundle(), save);
+        GameDef def;
+        def.profile = c.profile;
+        CoreGame cg(real_bundle(), save, def);
         auto& rec = cg.g().attach<rt::Renderer>(std::make_unique<rt::RecordingRenderer>());
         auto* recording = static_cast<rt::RecordingRenderer*>(&rec);
         cg.start();
         std::vector<std::pair<std::string, long>> seen;
         std::size_t done = 0;
         bool entered = false;  // the first room's own loading begins with freeing what it does not draw
-        while (cg.g().room() == rm_start && cg.g().frame() < 100) {
+        while (cg.g().room() == rm_start && cg.g().frame() < 200) {
             cg.step();
             const auto& cmds = recording->commands();
             for (; done < cmds.size(); ++done) {
@@ -140,7 +147,7 @@ TEST(Startup, PrefetchesTheFirstRoomsGroupsInOrderTwoFramesApart) {
         ASSERT_EQ(seen.size(), c.groups.size());
         for (std::size_t i = 0; i < seen.size(); ++i) {
             EXPECT_EQ(seen[i].first, c.groups[i]);
-            EXPECT_EQ(seen[i].second, seen[0].second + 2 * static_cast<long>(i));
+            EXPECT_EQ(seen[i].second, seen[0].second + c.frames_apart * static_cast<long>(i));
         }
     }
 }

@@ -60,6 +60,44 @@ TEST_F(Startup, AFreshSaveStartsWithTheFirstComicAndAPlayedOneWithTheMenu) {
     EXPECT_EQ(d.get("save").get("sessions_counter").num(), 2);
 }
 
+// On a second start the map is drawn a few frames in, with every page it draws already up, and
+// a tap on the play button of its very first frame opens the garage.
+TEST_F(Startup, OnASecondStartTheMapsFirstFrameTakesATap) {
+    // A first start writes the save at once; the player then saw the comic.
+    ASSERT_EQ(run_game("--headless --frames 1 --save " + (dir / "save").string(), dir).status, 0);
+    rt::Log log;
+    rt::Files files({fs::path(GAME_BUNDLE_DIR), dir / "save"}, log);
+    rt::Value save = files.load_map("game.data").value;
+    save["show_comics"] = 1;
+    ASSERT_TRUE(files.save_map("game.data", save));
+    fs::copy(dir / "save", dir / "again", fs::copy_options::recursive);
+
+    std::string dumps;
+    for (int f = 1; f <= 12; ++f)
+        dumps += " --dump " + std::to_string(f) + ":" + (dir / ("d" + std::to_string(f))).string();
+    RunResult r = run_game("--headless --frames 12 --data " + std::string(GAME_BUNDLE_DIR) + " --save " +
+                               (dir / "save").string() + dumps,
+                           dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    int shown = 0;  // a frame's dump comes after its room change: the map is drawn from the next one
+    for (int f = 1; f <= 11 && !shown; ++f)
+        if (rt::json_read(slurp(dir / ("d" + std::to_string(f)))).value->get("room_name").text() == "rm_main_menu")
+            shown = f + 1;
+    ASSERT_GT(shown, 0) << "no map within 12 frames";
+    const rt::Value first = *rt::json_read(slurp(dir / ("d" + std::to_string(shown)))).value;
+    EXPECT_EQ(first.get("textures").get("missing_page_draws").size(), 0u);
+
+    const std::string f = std::to_string(shown), g = std::to_string(shown + 1);
+    std::ofstream(dir / "tap.txt") << f << " down 0 640 595\n" << g << " up 0 640 595\n";
+    const fs::path after = dir / "after.json";
+    r = run_game("--headless --save " + (dir / "again").string() + " --input " + (dir / "tap.txt").string() +
+                     " --frames " + std::to_string(shown + 3) + " --dump " + std::to_string(shown + 3) + ":" +
+                     after.string(),
+                 dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(rt::json_read(slurp(after)).value->get("room_name").text(), "rm_race_2");
+}
+
 TEST_F(Startup, DeveloperKeysAnswerOnlyWithTheDevFlag) {
     // M held for two frames, then F11 (the key a player tries for fullscreen).
     std::ofstream(dir / "input.txt") << "50 key M\n52 keyup M\n80 key F11\n81 keyup F11\n";

@@ -16,8 +16,10 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace rt {
 namespace {
@@ -77,6 +79,24 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
     // the leak check can name them); what we allocate ourselves is still checked.
     __lsan::ScopedDisabler system_libraries;
 #endif
+    std::unique_ptr<GlRenderer> r(new GlRenderer(log));
+    std::atomic<bool> opened{false};
+    std::thread beside;
+    if (def.while_opening)
+        beside = std::thread([&def, &r, &opened] {
+            def.while_opening(*r);
+            r->keep_reading(opened);
+        });
+    // However create() ends, the work beside it is over before the renderer is used or freed.
+    struct Joined {
+        std::atomic<bool>& opened;
+        std::thread& t;
+        void now() {
+            opened = true;
+            if (t.joinable()) t.join();
+        }
+        ~Joined() { now(); }
+    } joined{opened, beside};
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -86,7 +106,6 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    std::unique_ptr<GlRenderer> r(new GlRenderer(log));
     Uint32 flags = SDL_WINDOW_OPENGL | (def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
     r->window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   std::max(1, def.width), std::max(1, def.height), flags);
@@ -155,6 +174,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
     r->flush();
     glFinish();
     r->draw_calls_ = 0;
+    joined.now();
     GlRenderer* self = r.get();
     r->sprites_.on_page_removed = [self](int page) {
         Gl& gg = *self->gl_;
@@ -997,6 +1017,23 @@ void GlRenderer::take_read(int page) {
     // A page that could not be read is read again where it is needed, which reports why.
     if (got.first.empty()) sprites_.adopt_page_image(page, std::move(got.second));
     start_reads();
+}
+
+void GlRenderer::keep_reading(const std::atomic<bool>& stop) {
+    using namespace std::chrono_literals;
+    while (!stop && !reads_.empty()) {
+        for (std::size_t i = 0; i < reads_.size();) {
+            if (reads_[i].pixels.wait_for(0s) != std::future_status::ready) {
+                ++i;
+                continue;
+            }
+            std::pair<std::string, Image> got = reads_[i].pixels.get();
+            if (got.first.empty()) sprites_.adopt_page_image(reads_[i].page, std::move(got.second));
+            reads_.erase(reads_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        start_reads();
+        if (!reads_.empty()) reads_.front().pixels.wait_for(2ms);
+    }
 }
 
 void GlRenderer::free_group(std::string_view group) {

@@ -14,7 +14,9 @@
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 
+#include <atomic>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -35,6 +37,11 @@ struct GlRendererDef {
     // Page files at 16 bits a texel where the driver rasterises on the CPU (textures are then
     // the process's own memory); off keeps every texel as drawn.
     bool small_pages_on_cpu = true;
+    // Work on the renderer's sprites and fonts that needs no context (reading the bundle,
+    // starting page reads), done on a thread of its own while the window and the context open,
+    // which is most of the set-up. Meanwhile create() touches neither and logs nothing, so the
+    // work may log. The page reads it starts are kept going until the context is up.
+    std::function<void(Renderer&)> while_opening;
 };
 
 class GlRenderer : public Renderer {
@@ -218,6 +225,9 @@ private:
     std::vector<PageRead> reads_;
     void start_reads();
     void take_read(int page);  // waits for the page's pixels if it is being read
+    // Takes the pixels of every finished read and starts the next ones, until `stop` is set or
+    // nothing is left to read.
+    void keep_reading(const std::atomic<bool>& stop);
     std::vector<std::string> missing_page_draws_;
     std::vector<Vertex> scratch_;  // circles and transformed vertex lists, kept between calls
 

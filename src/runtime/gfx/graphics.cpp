@@ -25,12 +25,16 @@ Sprites& Graphics::sprites() { return renderer_->sprites(); }
 Fonts& Graphics::fonts() { return renderer_->fonts(); }
 int Graphics::sprite(std::string_view name) { return sprites().find(name); }
 
-std::string Graphics::load_bundle(Game& game, const std::string& bundle_dir) {
-    const std::string sprites_err = sprites().load_manifest(bundle_dir + "/sprites");
-    if (!sprites_err.empty()) game.log().error(sprites_err);
-    const std::string err = fonts().load_dir(bundle_dir + "/fonts");
-    if (!err.empty()) game.log().warning(err);
+std::string load_bundle_into(Renderer& renderer, Log& log, const std::string& bundle_dir) {
+    const std::string sprites_err = renderer.sprites().load_manifest(bundle_dir + "/sprites");
+    if (!sprites_err.empty()) log.error(sprites_err);
+    const std::string err = renderer.fonts().load_dir(bundle_dir + "/fonts");
+    if (!err.empty()) log.warning(err);
     return sprites_err;
+}
+
+std::string Graphics::load_bundle(Game& game, const std::string& bundle_dir) {
+    return load_bundle_into(*renderer_, game.log(), bundle_dir);
 }
 
 void Graphics::gui_to_room(double gx, double gy, double& rx, double& ry) const {

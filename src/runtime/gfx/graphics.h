@@ -16,11 +16,15 @@ namespace rt {
 
 class Game;
 class Instance;
+class Log;
 
 struct ScreenshotRequest {
     long frame = 0;  // the first frame is 1
     std::string path;
 };
+
+// What Graphics::load_bundle does, into a renderer not attached yet (problems go to `log`).
+std::string load_bundle_into(Renderer& renderer, Log& log, const std::string& bundle_dir);
 
 class Graphics : public System {
 public:

@@ -38,13 +38,15 @@ struct Scene {
     drawer* d = nullptr;
 
     // Pages keep every texel as drawn unless `small_pages` (what the game runs with).
-    explicit Scene(int w = 320, int h = 240, bool hidden = true, bool small_pages = false) {
+    explicit Scene(int w = 320, int h = 240, bool hidden = true, bool small_pages = false,
+                   std::function<void(rt::Renderer&)> while_opening = {}) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         rt::GlRendererDef def;
         def.width = w;
         def.height = h;
         def.hidden = hidden;
         def.small_pages_on_cpu = small_pages;
+        def.while_opening = std::move(while_opening);
         std::string err;
         auto r = rt::GlRenderer::create(def, &game.log(), err);
         if (!r) {
@@ -625,6 +627,44 @@ TEST(GlScene, AGroupReadAheadFreedAndDrawnAgainShowsItsPixels) {
     EXPECT_EQ(pixels_unlike(shot("drawn_unloaded.png"), page, 10, 10), 0);
     EXPECT_EQ(r.missing_page_draws(), std::vector<std::string>{"pages/A_0.png"});
     EXPECT_EQ(r.loaded_pages().size(), 1u);
+}
+
+// Pages whose reads start while the window opens, more of them than are read at once, all reach
+// video memory whole, and no draw has to load one itself.
+TEST(GlScene, PagesReadWhileTheWindowOpensDrawAsRead) {
+    const auto dir = gfxtest::temp_dir("read_while_opening");
+    const rt::Image page = tall_page();
+    std::string pages, sprites;
+    for (int i = 0; i < 5; ++i) {
+        const std::string file = "pages/A_" + std::to_string(i) + ".png", n = std::to_string(i);
+        ASSERT_EQ(rt::save_png((dir / file).string(), page), "");
+        pages += std::string(i ? "," : "") + R"({"file":")" + file + R"(","group":"A","width":40,"height":220})";
+        sprites += std::string(i ? "," : "") + R"({"name":"spr_)" + n +
+                   R"(","width":40,"height":220,"xorigin":0,"yorigin":0,"group":"A","mask":"rectangle",
+   "bbox":[0,0,39,219],"frames":[{"page":)" + n + R"(,"x":0,"y":0,"w":40,"h":220,"xoff":0,"yoff":0,"mask":-1}]})";
+    }
+    gfxtest::write_file(dir / "manifest.json",
+                        R"({"version":1,"pages":[)" + pages + R"(],"sprites":[)" + sprites + "]}");
+    Scene s(320, 240, true, false, [&](rt::Renderer& r) {
+        EXPECT_EQ(r.sprites().load_manifest(dir.string()), "");
+        r.read_ahead_group("A");
+    });
+    ASSERT_TRUE(s.gl);
+    rt::Renderer& r = s.gfx->renderer();
+    r.prefetch_group("A");
+    EXPECT_EQ(r.loaded_pages().size(), 5u);
+    s.d->world = [&](rt::Graphics& g) {
+        g.renderer().clear(0xFFFFFF, 1);
+        for (int i = 0; i < 5; ++i)
+            g.renderer().draw_sprite({.sprite = g.sprite("spr_" + std::to_string(i)), .x = 10 + 50.0 * i, .y = 10});
+    };
+    const std::string path = (dir / "shot.png").string();
+    s.gfx->screenshots.push_back({static_cast<long>(s.game.frame()) + 1, path});
+    s.game.step_frame();
+    rt::Image shot;
+    ASSERT_EQ(rt::load_png(path, shot), "");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pixels_unlike(shot, page, 10 + 50 * i, 10), 0) << i;
+    EXPECT_TRUE(r.missing_page_draws().empty());
 }
 
 // A run-time sprite keeps no pixels once uploaded; a copy made after that still draws them,
