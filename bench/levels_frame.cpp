@@ -3,7 +3,8 @@
 // finished: the heaviest stretch of each level against the plain road. A stretch is the median
 // of 15 frames in a row (a quarter of a second of road), so one frame the machine delayed does
 // not count as the level's own. The plain road is the median frame of every level's race
-// together. Each level's row says what was on screen at its heaviest stretch.
+// together. Each level's row says what was on screen at its heaviest stretch; a table by
+// scene (road, repair offer, results...) follows.
 // --split races each level again the same way (seeded, simulated clock) and splits the cost of
 // its heaviest stretch by pass; --shots DIR writes a picture of the middle of that stretch.
 //   build/bench/bench_levels_frame [LEVELS] [--held] [--split] [--shots DIR] [--world-scale S]
@@ -99,6 +100,37 @@ Level timed(int number, const fs::path& dir, const Setting& set) {
         }
     }
     return out;
+}
+
+// Each kind of scene across the levels: its frames' median and its heaviest stretch among
+// those that show it throughout, so that a scene never the heaviest of a level still shows.
+void scene_table(const std::vector<Level>& raced, double plain_cpu) {
+    struct Scene {
+        std::vector<double> cpu;
+        double heaviest = 0;
+        int level = 0;
+    };
+    std::map<std::string, Scene> scenes;
+    for (const Level& l : raced) {
+        for (const Frame& f : l.frames) scenes[f.scene].cpu.push_back(f.cpu);
+        for (std::size_t i = 0; i + span <= l.frames.size(); ++i) {
+            bool same = true;
+            std::vector<double> w;
+            for (std::size_t k = i; k < i + span; ++k) {
+                same = same && std::string_view(l.frames[k].scene) == l.frames[i].scene;
+                w.push_back(l.frames[k].cpu);
+            }
+            Scene& sc = scenes[l.frames[i].scene];
+            if (const double m = median(w); same && m > sc.heaviest) {
+                sc.heaviest = m;
+                sc.level = l.number;
+            }
+        }
+    }
+    std::printf("%14s %7s %10s %14s %6s %7s\n", "scene", "frames", "median CPU", "heaviest CPU", "level", "ratio");
+    for (const auto& [name, sc] : scenes)
+        std::printf("%14s %7zu %10.2f %14.2f %6d %6.2fx\n", name.c_str(), sc.cpu.size(), median(sc.cpu), sc.heaviest,
+                    sc.level, sc.heaviest / plain_cpu);
 }
 
 // The same race again, the heaviest stretch split by pass (and its middle frame drawn).
@@ -204,8 +236,9 @@ int main(int argc, char** argv) {
                     bench::pct(cpu, 0.5), bench::pct(cpu, 0.99), l.heaviest, mid.x, l.heaviest_at + span / 2,
                     mid.particles, l.heaviest / plain_cpu, mid.scene);
     }
-    std::printf("heaviest stretch of any level / plain road: %.2fx (level %d)\nload at the end %s\n", worst, worst_level,
-                bench::load().c_str());
+    std::printf("heaviest stretch of any level / plain road: %.2fx (level %d)\n", worst, worst_level);
+    scene_table(raced, plain_cpu);
+    std::printf("load at the end %s\n", bench::load().c_str());
     if (set.split || !set.shots.empty())
         for (const Level& l : raced) {
             split(l, dir, set);
