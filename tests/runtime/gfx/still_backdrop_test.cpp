@@ -3,6 +3,7 @@
 // picture stands in for, look the same, and go back to drawing everything once the window
 // is gone.
 #include "support/gl_game.h"
+#include "support/temp_dir.h"
 #include "runtime/gfx/image.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,9 @@ public:
     }
 };
 
-struct Still : ::testing::Test {
-    testing_support::GlGame gl{64, 48};
+// In a hidden window (headless) and in a shown one, whose frame is drawn straight into it.
+struct Still : ::testing::TestWithParam<bool> {
+    testing_support::GlGame gl{64, 48, GetParam()};
     rt::Game& game = gl.game;
     rt::Graphics* gfx = gl.gfx;
     layer *scene = nullptr, *under = nullptr, *over = nullptr;
@@ -77,12 +79,17 @@ struct Still : ::testing::Test {
         over = game.create<layer>(0, 0, -200);
         over->paint_gui = [](rt::Renderer& r) { r.draw_rectangle(0, 0, 8, 8, 0x0000FF, 1, false); };
     }
+    // The frame as shown (a shown window's picture is read before it is presented).
     rt::Image frame() {
+        const std::string shot = (dir / "shot.png").string();
+        gfx->screenshots = {{static_cast<long>(game.current_frame()), shot}};
         game.step_frame();
         rt::Image img;
-        EXPECT_TRUE(gl.r->read_display(img));
+        EXPECT_EQ(rt::load_png(shot, img), "");
         return img;
     }
+    std::filesystem::path dir = testing_support::fresh_folder("still_backdrop");
+    void TearDown() override { std::filesystem::remove_all(dir); }
 };
 
 std::uint32_t rgb(const rt::Image& img, int x, int y) {
@@ -90,7 +97,7 @@ std::uint32_t rgb(const rt::Image& img, int x, int y) {
     return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
 }
 
-TEST_F(Still, FramesUnderAHeldPictureRunOnlyTheDrawsAfterItsHolderAndLookTheSame) {
+TEST_P(Still, FramesUnderAHeldPictureRunOnlyTheDrawsAfterItsHolderAndLookTheSame) {
     frame();
     modal* w = game.create<modal>(0, 0, -100);
     const rt::Image taken = frame();  // drawn in full, and kept
@@ -119,16 +126,16 @@ TEST_F(Still, FramesUnderAHeldPictureRunOnlyTheDrawsAfterItsHolderAndLookTheSame
     EXPECT_NE(after.pixels, taken.pixels);
 }
 
-TEST_F(Still, AHeadlessFrameNobodyLooksAtIsNotKeptTheNextOneIsAndARoomChangeLetsGo) {
+TEST_P(Still, AHeadlessFrameNobodyLooksAtIsNotKeptTheNextOneIsAndARoomChangeLetsGo) {
     gfx->headless = true;  // no screenshot asked: the display may skip the world
-    frame();
+    game.step_frame();
     modal* w = game.create<modal>(0, 0, -100);
-    frame();
+    game.step_frame();
     EXPECT_FALSE(w->held);
-    frame();
+    game.step_frame();
     EXPECT_TRUE(w->held);
     const int world = scene->world;
-    frame();
+    game.step_frame();
     EXPECT_TRUE(gfx->still_shown());
     EXPECT_EQ(scene->world, world);
 
@@ -136,10 +143,13 @@ TEST_F(Still, AHeadlessFrameNobodyLooksAtIsNotKeptTheNextOneIsAndARoomChangeLets
     // and the new room's first frame is drawn in full (the window asks for a new one then).
     w->persistent = true;
     game.goto_room(1);
-    frame();  // the change comes at its end
-    frame();
+    game.step_frame();  // the change comes at its end
+    game.step_frame();
     EXPECT_FALSE(gfx->still_shown());
     EXPECT_FALSE(game.draws_held());
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, Still, ::testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "hidden" : "shown"; });
 
 }  // namespace
