@@ -6,7 +6,9 @@
 // together. Each level's row says what was on screen at its heaviest stretch; a table by
 // scene (road, repair offer, results...) follows.
 // --split races each level again the same way (seeded, simulated clock) and splits the cost of
-// its heaviest stretch by pass; --shots DIR writes a picture of the middle of that stretch.
+// its heaviest stretch by pass; --shots DIR writes a picture of the middle of that stretch
+// (level_N.png) and of the heaviest stretch of each scene besides the road
+// (level_N_repair_offer.png...).
 //   build/bench/bench_levels_frame [LEVELS] [--held] [--split] [--shots DIR] [--world-scale S]
 // LEVELS: N (levels 1 to N), A-B, or a list such as 1,7,20-22; the default is 1 to 3.
 #include "race_bench.h"
@@ -34,12 +36,19 @@ struct Frame {
     int particles;
 };
 
+struct Stretch {
+    std::size_t at = 0;  // its first frame
+    double cpu = 0;      // the median of its frames
+};
+
 struct Level {
     int number = 0;
     std::vector<Frame> frames;
     bool ok = false;
     std::size_t heaviest_at = 0;  // first frame of the heaviest stretch
     double heaviest = 0;
+    // The heaviest stretch of each scene among those showing it throughout.
+    std::map<std::string, Stretch> scenes;
 };
 
 struct Setting {
@@ -92,12 +101,17 @@ Level timed(int number, const fs::path& dir, const Setting& set) {
     out.ok = out.ok && out.frames.size() > 60;
     for (std::size_t i = 0; i + span <= out.frames.size(); ++i) {
         std::vector<double> w;
-        for (std::size_t k = i; k < i + span; ++k) w.push_back(out.frames[k].cpu);
+        bool same = true;
+        for (std::size_t k = i; k < i + span; ++k) {
+            w.push_back(out.frames[k].cpu);
+            same = same && std::string_view(out.frames[k].scene) == out.frames[i].scene;
+        }
         const double m = median(w);
         if (m > out.heaviest) {
             out.heaviest = m;
             out.heaviest_at = i;
         }
+        if (Stretch& sc = out.scenes[out.frames[i].scene]; same && m > sc.cpu) sc = {i, m};
     }
     return out;
 }
@@ -113,19 +127,11 @@ void scene_table(const std::vector<Level>& raced, double plain_cpu) {
     std::map<std::string, Scene> scenes;
     for (const Level& l : raced) {
         for (const Frame& f : l.frames) scenes[f.scene].cpu.push_back(f.cpu);
-        for (std::size_t i = 0; i + span <= l.frames.size(); ++i) {
-            bool same = true;
-            std::vector<double> w;
-            for (std::size_t k = i; k < i + span; ++k) {
-                same = same && std::string_view(l.frames[k].scene) == l.frames[i].scene;
-                w.push_back(l.frames[k].cpu);
-            }
-            Scene& sc = scenes[l.frames[i].scene];
-            if (const double m = median(w); same && m > sc.heaviest) {
-                sc.heaviest = m;
+        for (const auto& [name, st] : l.scenes)
+            if (Scene& sc = scenes[name]; st.cpu > sc.heaviest) {
+                sc.heaviest = st.cpu;
                 sc.level = l.number;
             }
-        }
     }
     std::printf("%14s %7s %10s %14s %6s %7s\n", "scene", "frames", "median CPU", "heaviest CPU", "level", "ratio");
     for (const auto& [name, sc] : scenes)
@@ -144,6 +150,13 @@ void split(const Level& l, const fs::path& dir, const Setting& set) {
         if (i == middle && !set.shots.empty())
             gfx.screenshots.push_back({static_cast<long>(game.frame()) + 1,
                                        set.shots + "/level_" + std::to_string(l.number) + ".png"});
+        // And the middle of each other scene's heaviest stretch: level_N_repair_offer.png...
+        for (const auto& [name, st] : l.scenes)
+            if (name != "road" && st.cpu > 0 && i == st.at + span / 2 && !set.shots.empty()) {
+                std::string file = set.shots + "/level_" + std::to_string(l.number) + "_" + name + ".png";
+                std::replace(file.begin() + static_cast<std::ptrdiff_t>(set.shots.size()), file.end(), ' ', '_');
+                gfx.screenshots.push_back({static_cast<long>(game.frame()) + 1, file});
+            }
         game.step_frame();
         if (i >= first && i < last && set.split) table.add(gfx.renderer());
         if (i + 1 == last) gfx.set_pass_timing(game, false, false);
