@@ -2,8 +2,8 @@
 // Start; --held holds fire and nitro as the autopilot does), each frame timed with the driver
 // finished: the heaviest stretch of each level against the plain road. A stretch is the median
 // of 15 frames in a row (a quarter of a second of road), so one frame the machine delayed does
-// not count as the level's own. The plain road is the median frame of every level's race
-// together. Each level's row says what was on screen at its heaviest stretch; a table by
+// not count as the level's own. The plain road is the median of every level's frames that
+// show the road alone (no offer, wreck or results over it). Each level's row says what was on screen at its heaviest stretch; a table by
 // scene (road, repair offer, results...) follows.
 // --split races each level again the same way (seeded, simulated clock) and splits the cost of
 // its heaviest stretch by pass; --shots DIR writes a picture of the middle of that stretch
@@ -227,6 +227,7 @@ int main(int argc, char** argv) {
     std::vector<double> all_cpu, all_wall;
     for (const Level& l : raced)
         for (const Frame& f : l.frames) {
+            if (std::string_view(f.scene) != "road") continue;  // a cheap offer would lower it
             all_cpu.push_back(f.cpu);
             all_wall.push_back(f.wall);
         }
