@@ -681,7 +681,8 @@ unsigned GlRenderer::bind_texture(int texture) {
     return id;
 }
 
-void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int texture, const Matrix& world) {
+void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int texture, const Matrix& world,
+                            std::size_t first) {
     if (n == 0) return;
     Gl& g = *gl_;
     const GlProgram& p = g.programs[static_cast<std::size_t>(shader_ >= 0 ? shader_ : 0)];
@@ -706,7 +707,7 @@ void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int t
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vertex)), v);
     }
-    glDrawArrays(mode, 0, static_cast<GLsizei>(n));
+    glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(n));
     ++draw_calls_;
 }
 
