@@ -118,6 +118,10 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
     def_prog.projection = glGetUniformLocation(def_prog.program, "u_projection");
     def_prog.texture = glGetUniformLocation(def_prog.program, "u_texture");
     g.programs.push_back(def_prog);
+    g.colour_only.name = "__colour";
+    g.colour_only.program = compile_program(vertex_shader_source(), std::string(colour_fragment_shader_source), error);
+    if (!g.colour_only.program) return nullptr;
+    g.colour_only.projection = glGetUniformLocation(g.colour_only.program, "u_projection");
 
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -179,6 +183,7 @@ GlRenderer::~GlRenderer() {
         for (GlBuffer& b : g.buffers)
             if (b.alive) { glDeleteBuffers(1, &b.vbo); glDeleteVertexArrays(1, &b.vao); }
         for (GlProgram& p : g.programs) if (p.program) glDeleteProgram(p.program);
+        if (g.colour_only.program) glDeleteProgram(g.colour_only.program);
         glDeleteTextures(1, &g.white);
         glDeleteBuffers(1, &g.vbo);
         glDeleteVertexArrays(1, &g.vao);
@@ -685,7 +690,9 @@ void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int t
                             std::size_t first) {
     if (n == 0) return;
     Gl& g = *gl_;
-    const GlProgram& p = g.programs[static_cast<std::size_t>(shader_ >= 0 ? shader_ : 0)];
+    const GlProgram& p = shader_ >= 0   ? g.programs[static_cast<std::size_t>(shader_)]
+                         : texture < 0 ? g.colour_only
+                                       : g.programs[0];
     glUseProgram(p.program);
     upload_matrix(p.projection, g.projection * world);
     glActiveTexture(GL_TEXTURE0);
