@@ -51,10 +51,11 @@ void choose_page_texels(rt::Renderer& r) {
     // looked at all race long and shows the dither's grain.
     r.keep_full_texels("BackgroundParalax");
     r.keep_full_texels("cars");
-    // Obstacles and their debris are drawn only in the world, which the race's camera shows at
-    // about half the art's size where the world is drawn at the window's size.
+    // Obstacles, their debris and the truck's shield are drawn only in the world, which the
+    // race's camera shows at about half the art's size where the world is drawn at the window's size.
     r.halve_texels("ObstaklesBIG");
     r.halve_texels("ObstaklesParts");
+    r.halve_texels("Boost_parts");
 }
 
 void prefetch_texture_group(rt::Game& game, std::string_view group) {
