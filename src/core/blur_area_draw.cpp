@@ -34,7 +34,8 @@ void blur_area_draw::declare_fields(rt::Fields<blur_area_draw>& f) {
 void blur_area_draw::on_create() {
     persistent = true;
     if (rt::Renderer* r = renderer(game())) {
-        make_core_shaders(*r);
+        // Each of the core's shaders is compiled when first drawn with: on a CPU rasteriser
+        // every program is a few hundred KiB of our memory.
         blur_gaussian_size_radius = r->shader_uniform(core_shader(*r, "shd_blur_gaussian"), "size_radius");
     }
 }

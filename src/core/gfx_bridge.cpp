@@ -45,17 +45,22 @@ bool screen_size(rt::Game& game, double& width, double& height) {
     return true;
 }
 
-void keep_magnified_pages_full(rt::Renderer& r) {
+void choose_page_texels(rt::Renderer& r) {
     // The sky and hills are stretched over the screen: at four bits a channel their soft
     // gradients show as bands or as the dither's pattern blown up. The truck's shading is
     // looked at all race long and shows the dither's grain.
     r.keep_full_texels("BackgroundParalax");
     r.keep_full_texels("cars");
+    // Obstacles, their debris and the truck's shield are drawn only in the world, which the
+    // race's camera shows at about half the art's size where the world is drawn at the window's size.
+    r.halve_texels("ObstaklesBIG");
+    r.halve_texels("ObstaklesParts");
+    r.halve_texels("Boost_parts");
 }
 
 void prefetch_texture_group(rt::Game& game, std::string_view group) {
     if (rt::Renderer* r = renderer_of(game)) {
-        keep_magnified_pages_full(*r);
+        choose_page_texels(*r);
         r->prefetch_group(group);
     }
 }

@@ -19,8 +19,9 @@ bool screen_size(rt::Game& game, double& width, double& height);
 // Display, application surface and GUI sizes.
 void fit_display(rt::Game& game, double display_w, double display_h, double surface_w,
                  double surface_h, double gui_w, double gui_h);
-// Tells the renderer which groups keep full texels; every prefetch and room change does.
-void keep_magnified_pages_full(rt::Renderer& r);
+// Tells the renderer which groups keep full texels and which go up halved; every prefetch and
+// room change does.
+void choose_page_texels(rt::Renderer& r);
 void prefetch_texture_group(rt::Game& game, std::string_view group);
 // The instance's sprite, frame 0, where it stands and turned by its angle, unscaled.
 void draw_own_frame(rt::Instance& self);

@@ -85,7 +85,7 @@ std::vector<std::string_view> room_entry_texture_groups(int room) {
 void room_textures_enter(rt::Game& game, int room) {
     rt::Renderer* r = renderer_of(game);
     if (!r) return;
-    keep_magnified_pages_full(*r);
+    choose_page_texels(*r);
     const std::vector<std::string_view> left_out = groups_left_out(game, room);
     std::vector<std::string_view> drawn = room_texture_groups(room);
     std::erase_if(drawn, [&](std::string_view g) { return contains(left_out, g); });

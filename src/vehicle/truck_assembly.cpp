@@ -5,6 +5,7 @@
 #include "core/game_globals.h"
 #include "core/gfx_bridge.h"
 #include "core/main_controller.h"
+#include "core/shaders.h"
 #include "core/sound_manager.h"
 #include "core/data_files.h"
 #include "garage/car_tables.h"
@@ -323,7 +324,7 @@ void truckRace_::build_panels_and_gun() {
 void truckRace_::paint_decal(car_parts& p, const decal& d, bool new_angle) {
     rt::Renderer* r = renderer_of(game());
     if (!r) return;
-    const int shd = r->shader_find("shd_alpha");
+    const int shd = core_shader(*r, "shd_alpha");
     r->shader_set(shd);
     r->set_colour_write(true, true, true, false);
     const rt::Matrix before = r->world_matrix();

@@ -153,7 +153,8 @@ TEST(FirstStart, ComicGarageRaceResultsMapAndLevelTwoThenTheMapOnTheNextStart) {
     for (const char* g : {"Barn", "StaticBridge"}) EXPECT_FALSE(holds(results, g)) << g;
     EXPECT_TRUE(holds(level2, "StaticBridge"));
     EXPECT_FALSE(holds(level2, "Barn"));
-    EXPECT_LT(map.get("textures").get("loaded_bytes").num(), results.get("textures").get("loaded_bytes").num());
+    // Fewer pages, not fewer bytes: a race's world pages go up halved on a CPU rasteriser.
+    EXPECT_LT(map.get("textures").get("loaded_pages").size(), results.get("textures").get("loaded_pages").size());
 
     // The next start on the same folder: straight to the map, with the money kept.
     r = e2e::run_game("--headless --frames 60" + at(50, "second"), dir, env);

@@ -675,56 +675,73 @@ unsigned GlRenderer::bind_texture(int texture) {
             // whole one. A page that cannot be read is uploaded whole as what stands in for it.
             // On a CPU rasteriser that copy is our own memory: page files go up at 16 bits.
             // Run-time pages stay at 32, as copies of their sprites read them back.
-            const bool texels16 = small_pages_ && std::find(full_texel_groups_.begin(), full_texel_groups_.end(),
-                                                            p.group) == full_texel_groups_.end();
-            int w = 0;
+            const auto listed = [&](const std::vector<std::string>& groups) {
+                return std::find(groups.begin(), groups.end(), p.group) != groups.end();
+            };
+            const bool texels16 = small_pages_ && !listed(full_texel_groups_);
+            // Texture coordinates are fractions of the page, so a halved page needs no others.
+            // Only where the world surface is no larger than the window: drawn at twice its size,
+            // the world shows the art near its own size.
+            const bool halved = small_pages_ && listed(halved_groups_) && g.surfaces[0].width <= display_w_;
+            int w = 0;  // of the page file
             std::vector<std::uint16_t> band;
-            const bool streamed =
-                p.image.empty() && !p.file.empty() &&
-                sprites_
-                    .stream_page_image(
-                        texture,
-                        [&](int width, int height) {
-                            w = width;
-                            if (texels16)
-                                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, width, height, 0, GL_RGBA,
-                                             GL_UNSIGNED_SHORT_4_4_4_4, nullptr);
-                            else
-                                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA,
-                                             GL_UNSIGNED_BYTE, nullptr);
-                        },
-                        [&](int y, int rows, const std::uint8_t* rgba) {
-                            if (!texels16) {
-                                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-                                return;
-                            }
-                            rgba8_to_rgba4444(rgba, w, y, rows, band);
-                            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, w, rows, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
-                                            band.data());
-                        })
-                    .empty();
+            std::vector<std::uint8_t> half;
+            const auto allocate = [&](int width, int height, bool small) {
+                if (halved) width = (width + 1) / 2, height = (height + 1) / 2;
+                if (small)
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
+                                 nullptr);
+                else
+                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            };
+            // Rows of the page file; bands start on even rows, so a halved band is whole rows.
+            const auto upload = [&](int y, int rows, const std::uint8_t* rgba, bool small) {
+                int width = w;
+                if (halved) {
+                    halve_rgba8(rgba, w, rows, half);
+                    rgba = half.data();
+                    width = (w + 1) / 2, y /= 2, rows = (rows + 1) / 2;
+                }
+                if (!small) {
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+                    return;
+                }
+                rgba8_to_rgba4444(rgba, width, y, rows, band);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, band.data());
+            };
+            const bool streamed = p.image.empty() && !p.file.empty() &&
+                                  sprites_
+                                      .stream_page_image(
+                                          texture,
+                                          [&](int width, int height) {
+                                              w = width;
+                                              allocate(width, height, texels16);
+                                          },
+                                          [&](int y, int rows, const std::uint8_t* rgba) {
+                                              upload(y, rows, rgba, texels16);
+                                          })
+                                      .empty();
             // A page read ahead on another thread is whole already.
-            bool small = streamed && texels16;
+            bool from_file = streamed;
             if (!streamed) {
-                small = sprites_.load_page_image(texture).empty() && !p.file.empty() && texels16;
-                if (small) {
-                    // Band by band, so that no 16-bit copy of the whole page lives beside it.
-                    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA4, p.image.width, p.image.height, 0, GL_RGBA,
-                                 GL_UNSIGNED_SHORT_4_4_4_4, nullptr);
+                from_file = sprites_.load_page_image(texture).empty() && !p.file.empty();
+                if (from_file && (texels16 || halved)) {
+                    // Band by band, so that no smaller copy of the whole page lives beside it.
+                    w = p.image.width;
+                    allocate(p.image.width, p.image.height, texels16);
                     constexpr int band_rows = 64;
-                    for (int y = 0; y < p.image.height; y += band_rows) {
-                        const int rows = std::min(band_rows, p.image.height - y);
-                        rgba8_to_rgba4444(p.image.at(0, y), p.image.width, y, rows, band);
-                        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, p.image.width, rows, GL_RGBA,
-                                        GL_UNSIGNED_SHORT_4_4_4_4, band.data());
-                    }
+                    for (int y = 0; y < p.image.height; y += band_rows)
+                        upload(y, std::min(band_rows, p.image.height - y), p.image.at(0, y), texels16);
                 } else {
                     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.image.width, p.image.height, 0, GL_RGBA,
                                  GL_UNSIGNED_BYTE, p.image.pixels.data());
                 }
             }
-            if (g.page_texel_bytes.size() < g.page_tex.size()) g.page_texel_bytes.resize(g.page_tex.size(), 4);
-            g.page_texel_bytes[static_cast<std::size_t>(texture)] = small ? 2 : 4;
+            const bool small = from_file && texels16, halves = from_file && halved;
+            if (g.page_bytes.size() < g.page_tex.size()) g.page_bytes.resize(g.page_tex.size(), 0);
+            const std::size_t tw = static_cast<std::size_t>(halves ? (p.width + 1) / 2 : p.width),
+                              th = static_cast<std::size_t>(halves ? (p.height + 1) / 2 : p.height);
+            g.page_bytes[static_cast<std::size_t>(texture)] = tw * th * (small ? 2 : 4);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
             // The pixels live on the GPU now: page files can be read again, and a run-time
@@ -1065,6 +1082,11 @@ void GlRenderer::keep_full_texels(std::string_view group) {
         full_texel_groups_.emplace_back(group);
 }
 
+void GlRenderer::halve_texels(std::string_view group) {
+    if (std::find(halved_groups_.begin(), halved_groups_.end(), group) == halved_groups_.end())
+        halved_groups_.emplace_back(group);
+}
+
 std::vector<Renderer::LoadedPage> GlRenderer::loaded_pages() const {
     const Gl& g = *gl_;
     std::vector<LoadedPage> out;
@@ -1072,8 +1094,7 @@ std::vector<Renderer::LoadedPage> GlRenderer::loaded_pages() const {
         if (!g.page_tex[i]) continue;
         const TexturePage& p = sprites_.page(static_cast<int>(i));
         if (p.file.empty()) continue;
-        const std::size_t texel = i < g.page_texel_bytes.size() ? g.page_texel_bytes[i] : 4;
-        out.push_back({p.file, p.group, static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * texel});
+        out.push_back({p.file, p.group, i < g.page_bytes.size() ? g.page_bytes[i] : 0});
     }
     return out;
 }

@@ -68,6 +68,7 @@ public:
     void set_application_surface_size(int width, int height) override;
     bool software_rasteriser() const override { return software_; }
     void keep_full_texels(std::string_view group) override;
+    void halve_texels(std::string_view group) override;
     void set_gui_size(double width, double height) override;
     double gui_width() const override { return gui_w_; }
     double gui_height() const override { return gui_h_; }
@@ -200,6 +201,7 @@ private:
     bool software_ = false;    // the driver rasterises on the CPU
     bool small_pages_ = false;  // page files go up at 16 bits
     std::vector<std::string> full_texel_groups_;  // ...except these groups'
+    std::vector<std::string> halved_groups_;      // page files that go up at half size there
     // The world skips its surface this frame; the surface holds this frame's world (copied).
     bool world_straight_ = false, world_copied_ = false;
     long frame_ = 0, world_read_frame_ = -100;  // frames presented; the last that read the world

@@ -53,7 +53,7 @@ struct GlRenderer::Gl {
     int batch_texture = -2;
     GLuint white = 0;
     std::vector<GLuint> page_tex;
-    std::vector<unsigned char> page_texel_bytes;  // 2 or 4, as each page went up
+    std::vector<std::size_t> page_bytes;  // as each page went up
     std::vector<bool> page_smooth;
     std::vector<GLuint> font_tex;
     std::vector<GlProgram> programs;  // [0] is the default sprite shader

@@ -219,6 +219,9 @@ public:
     // The group's pages keep every bit of their texels wherever the driver would store fewer
     // (art drawn magnified shows the lost bits); applies to pages uploaded from now on.
     virtual void keep_full_texels(std::string_view group) {}
+    // Where the driver keeps textures in our memory, the group's page files go up at half their
+    // width and height (art drawn at about half size loses nothing seen); from now on.
+    virtual void halve_texels(std::string_view group) {}
     virtual std::vector<std::string> missing_page_draws() const { return {}; }
 
     // --- sprites made at run time -----------------------------------------------------------

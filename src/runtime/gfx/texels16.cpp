@@ -23,3 +23,29 @@ void rgba8_to_rgba4444(const std::uint8_t* rgba, int width, int y, int rows, std
 }
 
 }  // namespace rt
+
+namespace rt {
+
+void halve_rgba8(const std::uint8_t* rgba, int width, int rows, std::vector<std::uint8_t>& out) {
+    const int hw = (width + 1) / 2, hh = (rows + 1) / 2;
+    out.resize(static_cast<std::size_t>(hw) * static_cast<std::size_t>(hh) * 4);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < hh; ++y) {
+        const int y0 = 2 * y, y1 = std::min(2 * y + 1, rows - 1);
+        for (int x = 0; x < hw; ++x) {
+            const int x0 = 2 * x, x1 = std::min(2 * x + 1, width - 1);
+            const std::uint8_t* px[4] = {rgba + y0 * stride + x0 * 4, rgba + y0 * stride + x1 * 4,
+                                         rgba + y1 * stride + x0 * 4, rgba + y1 * stride + x1 * 4};
+            int alpha = 0, colour[3] = {0, 0, 0};
+            for (const std::uint8_t* p : px) {
+                alpha += p[3];
+                for (int c = 0; c < 3; ++c) colour[c] += p[c] * p[3];
+            }
+            std::uint8_t* dst = out.data() + (static_cast<std::size_t>(y) * hw + x) * 4;
+            for (int c = 0; c < 3; ++c) dst[c] = static_cast<std::uint8_t>(alpha ? (colour[c] + alpha / 2) / alpha : 0);
+            dst[3] = static_cast<std::uint8_t>((alpha + 2) / 4);
+        }
+    }
+}
+
+}  // namespace rt

@@ -6,6 +6,7 @@
 #include "runtime/gfx/gl_renderer.h"
 #include "runtime/gfx/graphics.h"
 #include "runtime/gfx/sprites.h"
+#include "runtime/gfx/texels16.h"
 #include "runtime/kernel/game.h"
 
 #include <gtest/gtest.h>
@@ -540,18 +541,25 @@ rt::Image tall_page() {
 }  // namespace
 
 // On a CPU rasteriser the game's pages go up at 16 bits: every pixel still in place, within
-// one step of four bits, at half the bytes; a group kept at full texels stays exact.
+// one step of four bits, at half the bytes; a group kept at full texels stays exact. A halved
+// group's page goes up at half its width and height: drawn at half size it shows the page's
+// 2 x 2 means, with no texel of its neighbours.
 TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
     struct Case {
-        bool small, keep_full;
+        bool small, keep_full, halve;
     };
-    for (const Case k : {Case{false, false}, Case{true, false}, Case{true, true}}) {
-        SCOPED_TRACE(::testing::Message() << "16-bit pages " << k.small << ", group kept full " << k.keep_full);
+    for (const Case k : {Case{false, false, false}, Case{true, false, false}, Case{true, true, false},
+                         Case{true, false, true}, Case{true, true, true}, Case{false, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << "16-bit pages " << k.small << ", group kept full " << k.keep_full
+                                          << ", halved " << k.halve);
         Scene s(320, 240, true, k.small);
         ASSERT_TRUE(s.gl);
         if (k.keep_full) s.gfx->renderer().keep_full_texels("A");
-        const bool halved = k.small && !k.keep_full && s.gl->software_rasteriser();
-        const auto dir = gfxtest::temp_dir("band_upload" + std::to_string(k.small) + std::to_string(k.keep_full));
+        if (k.halve) s.gfx->renderer().halve_texels("A");
+        const bool cpu = k.small && s.gl->software_rasteriser();
+        const bool sixteen = cpu && !k.keep_full, halved = cpu && k.halve;
+        const auto dir = gfxtest::temp_dir("band_upload" + std::to_string(k.small) + std::to_string(k.keep_full) +
+                                           std::to_string(k.halve));
         const rt::Image page = tall_page();
         ASSERT_EQ(rt::save_png((dir / "pages/A_0.png").string(), page), "");
         gfxtest::write_file(dir / "pages/B_0.png", "no picture here");
@@ -564,9 +572,10 @@ TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
   {"name":"spr_broken","width":8,"height":8,"xorigin":0,"yorigin":0,"group":"B","mask":"rectangle",
    "bbox":[0,0,7,7],"frames":[{"page":1,"x":0,"y":0,"w":8,"h":8,"xoff":0,"yoff":0,"mask":-1}]}]})");
         ASSERT_EQ(s.gfx->sprites().load_manifest(dir.string()), "");
+        const double scale = k.halve ? 0.5 : 1;
         s.d->world = [&](rt::Graphics& g) {
             g.renderer().clear(0xFFFFFF, 1);
-            g.renderer().draw_sprite({.sprite = g.sprite("spr_tall"), .x = 10, .y = 10});
+            g.renderer().draw_sprite({.sprite = g.sprite("spr_tall"), .x = 10, .y = 10, .xscale = scale, .yscale = scale});
             g.renderer().draw_sprite({.sprite = g.sprite("spr_broken"), .x = 100, .y = 10});
         };
         const std::string shot = (dir / "shot.png").string();
@@ -575,12 +584,19 @@ TEST(GlScene, APageUploadedInBandsShowsEveryPixelInPlace) {
         ASSERT_EQ(s.gfx->screenshot_errors(), 0);
         rt::Image img;
         ASSERT_EQ(rt::load_png(shot, img), "");
-        EXPECT_EQ(pixels_unlike(img, page, 10, 10, halved ? 17 : 0), 0);
+        if (halved) {
+            // Every 2 x 2 block of the page, as a quad at half size samples it.
+            rt::Image means(20, 110);
+            rt::halve_rgba8(page.pixels.data(), page.width, page.height, means.pixels);
+            EXPECT_EQ(pixels_unlike(img, means, 10, 10, sixteen ? 17 : 1), 0);
+        } else if (!k.halve) {
+            EXPECT_EQ(pixels_unlike(img, page, 10, 10, sixteen ? 17 : 0), 0);
+        }
         EXPECT_EQ(rgb(img, 104, 14), 0xFF00FFu);
         EXPECT_TRUE(s.gfx->sprites().page(0).image.empty());  // the driver holds the only copy
         rt::Renderer& r = s.gfx->renderer();
         ASSERT_EQ(r.loaded_pages().size(), 2u);
-        EXPECT_EQ(r.loaded_pages()[0].bytes, 40u * 220u * (halved ? 2u : 4u));
+        EXPECT_EQ(r.loaded_pages()[0].bytes, (halved ? 20u * 110u : 40u * 220u) * (sixteen ? 2u : 4u));
         EXPECT_EQ(r.loaded_pages()[1].bytes, 8u * 8u * 4u);  // the stand-in for a page that cannot be read
     }
 }

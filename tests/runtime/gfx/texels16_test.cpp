@@ -45,3 +45,37 @@ TEST(Texels16, EndsStayExactAndFlatShadesKeepTheirMeanInEveryBand) {
 }
 
 }  // namespace
+
+namespace {
+
+// A halved page: each texel the mean of its 2 x 2 block, colour weighted by alpha (a clear
+// black neighbour must not darken an edge), an odd last column or row averaged alone.
+TEST(Texels16, AHalvedPageKeepsItsColoursAndCoverage) {
+    constexpr int w = 3, h = 3;
+    // Row-major RGBA: red edge beside clear black, a grey block, and the odd column and row.
+    const std::array<std::uint8_t, w * h * 4> in = {
+        255, 0, 0, 255,   0, 0, 0, 0,       10, 20, 30, 255,
+        0, 0, 0, 0,       0, 0, 0, 0,       50, 60, 70, 255,
+        200, 100, 0, 255, 100, 50, 0, 255,  0, 0, 255, 128,
+    };
+    std::vector<std::uint8_t> out;
+    rt::halve_rgba8(in.data(), w, h, out);
+    ASSERT_EQ(out.size(), 2u * 2u * 4u);
+    struct Case {
+        int x, y;
+        std::array<std::uint8_t, 4> rgba;
+    };
+    for (const Case& k : {Case{0, 0, {255, 0, 0, 64}}, Case{1, 0, {30, 40, 50, 255}},
+                          Case{0, 1, {150, 75, 0, 255}}, Case{1, 1, {0, 0, 255, 128}}}) {
+        SCOPED_TRACE(::testing::Message() << k.x << "," << k.y);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_EQ(out[static_cast<std::size_t>((k.y * 2 + k.x) * 4 + c)], k.rgba[static_cast<std::size_t>(c)])
+                << "channel " << c;
+    }
+    std::vector<std::uint8_t> clear;
+    const std::array<std::uint8_t, 16> none{};
+    rt::halve_rgba8(none.data(), 2, 2, clear);
+    EXPECT_EQ(clear, std::vector<std::uint8_t>(4, 0));
+}
+
+}  // namespace
