@@ -2,10 +2,13 @@
 // Start; --held holds fire and nitro as the autopilot does), each frame timed with the driver
 // finished: the heaviest stretch of each level against the plain road. A stretch is the median
 // of 15 frames in a row (a quarter of a second of road), so one frame the machine delayed does
-// not count as the level's own. The plain road is the median frame of every level's race
-// together. Each level's row says what was on screen at its heaviest stretch.
+// not count as the level's own. The plain road is the median of every level's frames that
+// show the road alone (no offer, wreck or results over it). Each level's row says what was on screen at its heaviest stretch; a table by
+// scene (road, repair offer, results...) follows.
 // --split races each level again the same way (seeded, simulated clock) and splits the cost of
-// its heaviest stretch by pass; --shots DIR writes a picture of the middle of that stretch.
+// its heaviest stretch by pass; --shots DIR writes a picture of the middle of that stretch
+// (level_N.png) and of the heaviest stretch of each scene besides the road
+// (level_N_repair_offer.png...).
 //   build/bench/bench_levels_frame [LEVELS] [--held] [--split] [--shots DIR] [--world-scale S]
 // LEVELS: N (levels 1 to N), A-B, or a list such as 1,7,20-22; the default is 1 to 3.
 #include "race_bench.h"
@@ -33,12 +36,19 @@ struct Frame {
     int particles;
 };
 
+struct Stretch {
+    std::size_t at = 0;  // its first frame
+    double cpu = 0;      // the median of its frames
+};
+
 struct Level {
     int number = 0;
     std::vector<Frame> frames;
     bool ok = false;
     std::size_t heaviest_at = 0;  // first frame of the heaviest stretch
     double heaviest = 0;
+    // The heaviest stretch of each scene among those showing it throughout.
+    std::map<std::string, Stretch> scenes;
 };
 
 struct Setting {
@@ -91,14 +101,42 @@ Level timed(int number, const fs::path& dir, const Setting& set) {
     out.ok = out.ok && out.frames.size() > 60;
     for (std::size_t i = 0; i + span <= out.frames.size(); ++i) {
         std::vector<double> w;
-        for (std::size_t k = i; k < i + span; ++k) w.push_back(out.frames[k].cpu);
+        bool same = true;
+        for (std::size_t k = i; k < i + span; ++k) {
+            w.push_back(out.frames[k].cpu);
+            same = same && std::string_view(out.frames[k].scene) == out.frames[i].scene;
+        }
         const double m = median(w);
         if (m > out.heaviest) {
             out.heaviest = m;
             out.heaviest_at = i;
         }
+        if (Stretch& sc = out.scenes[out.frames[i].scene]; same && m > sc.cpu) sc = {i, m};
     }
     return out;
+}
+
+// Each kind of scene across the levels: its frames' median and its heaviest stretch among
+// those that show it throughout, so that a scene never the heaviest of a level still shows.
+void scene_table(const std::vector<Level>& raced, double plain_cpu) {
+    struct Scene {
+        std::vector<double> cpu;
+        double heaviest = 0;
+        int level = 0;
+    };
+    std::map<std::string, Scene> scenes;
+    for (const Level& l : raced) {
+        for (const Frame& f : l.frames) scenes[f.scene].cpu.push_back(f.cpu);
+        for (const auto& [name, st] : l.scenes)
+            if (Scene& sc = scenes[name]; st.cpu > sc.heaviest) {
+                sc.heaviest = st.cpu;
+                sc.level = l.number;
+            }
+    }
+    std::printf("%14s %7s %10s %14s %6s %7s\n", "scene", "frames", "median CPU", "heaviest CPU", "level", "ratio");
+    for (const auto& [name, sc] : scenes)
+        std::printf("%14s %7zu %10.2f %14.2f %6d %6.2fx\n", name.c_str(), sc.cpu.size(), median(sc.cpu), sc.heaviest,
+                    sc.level, sc.heaviest / plain_cpu);
 }
 
 // The same race again, the heaviest stretch split by pass (and its middle frame drawn).
@@ -112,6 +150,13 @@ void split(const Level& l, const fs::path& dir, const Setting& set) {
         if (i == middle && !set.shots.empty())
             gfx.screenshots.push_back({static_cast<long>(game.frame()) + 1,
                                        set.shots + "/level_" + std::to_string(l.number) + ".png"});
+        // And the middle of each other scene's heaviest stretch: level_N_repair_offer.png...
+        for (const auto& [name, st] : l.scenes)
+            if (name != "road" && st.cpu > 0 && i == st.at + span / 2 && !set.shots.empty()) {
+                std::string file = set.shots + "/level_" + std::to_string(l.number) + "_" + name + ".png";
+                std::replace(file.begin() + static_cast<std::ptrdiff_t>(set.shots.size()), file.end(), ' ', '_');
+                gfx.screenshots.push_back({static_cast<long>(game.frame()) + 1, file});
+            }
         game.step_frame();
         if (i >= first && i < last && set.split) table.add(gfx.renderer());
         if (i + 1 == last) gfx.set_pass_timing(game, false, false);
@@ -182,6 +227,7 @@ int main(int argc, char** argv) {
     std::vector<double> all_cpu, all_wall;
     for (const Level& l : raced)
         for (const Frame& f : l.frames) {
+            if (std::string_view(f.scene) != "road") continue;  // a cheap offer would lower it
             all_cpu.push_back(f.cpu);
             all_wall.push_back(f.wall);
         }
@@ -204,8 +250,9 @@ int main(int argc, char** argv) {
                     bench::pct(cpu, 0.5), bench::pct(cpu, 0.99), l.heaviest, mid.x, l.heaviest_at + span / 2,
                     mid.particles, l.heaviest / plain_cpu, mid.scene);
     }
-    std::printf("heaviest stretch of any level / plain road: %.2fx (level %d)\nload at the end %s\n", worst, worst_level,
-                bench::load().c_str());
+    std::printf("heaviest stretch of any level / plain road: %.2fx (level %d)\n", worst, worst_level);
+    scene_table(raced, plain_cpu);
+    std::printf("load at the end %s\n", bench::load().c_str());
     if (set.split || !set.shots.empty())
         for (const Level& l : raced) {
             split(l, dir, set);

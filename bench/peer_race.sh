@@ -6,7 +6,9 @@
 # Both runs are alike: both drive all the time (ours from a fixed seed after a tap on Start;
 # X-Moto's rider holds the throttle, and the level is restarted before he reaches the wall that
 # ends it, so no measured frame is its still "try again" scene), both are pinned to the same
-# cores and both rasterise with the same number of llvmpipe threads.
+# cores and both rasterise with the same number of llvmpipe threads. Both run unpaced: X-Moto's
+# timedemo draws frame after frame, and ours is given --unpaced (a measuring flag that turns off
+# its frame limiter), so the frame intervals compare like with like.
 #   bench/peer_race.sh [--game BUILD/game] [--runs N] [--frames N] [--warmup N] [--cores LIST]
 #                      [--threads N]
 # Installs xmoto, xvfb and xdotool with apt-get when they are missing (as root).
@@ -54,7 +56,7 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores; pinned to
 for r in $(seq "$runs"); do
   rm -rf "$work/save" && mkdir -p "$work/save"
   probe ours "$r" env SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null "$game" --room 0 --level 1 --size 1280x720 \
-    --seed 1 --input "$work/tap.txt" --save "$work/save"
+    --seed 1 --unpaced --input "$work/tap.txt" --save "$work/save"
   probe peer "$r" env HOME="$work/xhome" /usr/games/xmoto --timedemo --nosound --nowww -win -res 1280x720 \
     -l "$level" &
   peer=$!

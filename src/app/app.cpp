@@ -143,7 +143,7 @@ int run(const Options& o, const GameSetup& setup, const ReadAhead& read_ahead) {
                 status = 1;
             }
         }
-        if (!o.headless) {
+        if (!o.headless && !o.unpaced) {
             next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame_period());
             const auto now = std::chrono::steady_clock::now();
             if (next > now) std::this_thread::sleep_until(next);

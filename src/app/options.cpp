@@ -85,7 +85,9 @@ std::string usage() {
            "            [--seed S] [--data DIR] [--save DIR] [--room N] [--level N]\n"
            "            [--input FILE] [--record FILE] [--screenshot FRAME:FILE.png]...\n"
            "            [--dump FRAME:FILE.json]... [--size WxH] [--log FILE] [--lang CODE]\n"
-           "            [--world-scale S] [--dev]\n";
+           "            [--world-scale S] [--dev] [--unpaced]\n"
+           "  --unpaced  a measuring aid: a window's frames follow each other at once instead\n"
+           "             of being held to the frame rate (the race runs faster than real time)\n";
 }
 
 ParseResult parse_options(const std::vector<std::string>& args) {
@@ -115,6 +117,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--dev") {
             o.dev = true;
+        } else if (a == "--unpaced") {
+            o.unpaced = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--profile") {

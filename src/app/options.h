@@ -33,6 +33,7 @@ struct Options {
     std::string log_file;
     std::string lang;
     bool dev = false;  // the developer keys and rooms answer
+    bool unpaced = false;  // a windowed run draws frames back to back (for measuring)
     bool help = false;
 };
 

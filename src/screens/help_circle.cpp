@@ -9,6 +9,8 @@
 #include "screens/screen_shaders.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 help_circle* set_help_circle(rt::Game& game, std::array<double, 2> p, double darkness, double radius, rt::Instance* follow) {
     game.each<help_circle>([](help_circle& c) { c.state = help_circle::destroying; });
@@ -60,6 +62,34 @@ void help_circle::on_step() {
     }
 }
 
+help_circle::spotlight_parts help_circle::parts() const {
+    const game_globals& g = globals_of(game());
+    const double w = g.view_width, h = g.view_height;
+    spotlight_parts p;
+    p.inner = {0, 0, w, h};
+    // Beyond the soft edge (the shader's outer radius, in view heights) the dark is even, so
+    // only the square about the circle needs the shader; the rest is a plain fill.
+    const double reach = (std::max(circle_radius, 0.0) * 1.18 + 0.005) * h + 2;
+    const double l = std::clamp(std::floor(circle_position[0] - reach), 0.0, w);
+    const double r = std::clamp(std::ceil(circle_position[0] + reach), 0.0, w);
+    const double t = std::clamp(std::floor(circle_position[1] - reach), 0.0, h);
+    const double b = std::clamp(std::ceil(circle_position[1] + reach), 0.0, h);
+    if (l >= r || t >= b) {  // the circle lies off the screen: all of it is dark
+        p.inner = {0, 0, 0, 0};
+        p.flat.push_back({0, 0, w, h});
+        return p;
+    }
+    p.inner = {l, t, r, b};
+    auto add = [&](double x0, double y0, double x1, double y1) {
+        if (x0 < x1 && y0 < y1) p.flat.push_back({x0, y0, x1, y1});
+    };
+    add(0, 0, w, t);
+    add(0, b, w, h);
+    add(0, t, l, b);
+    add(r, t, w, b);
+    return p;
+}
+
 void help_circle::on_gui_draw_end() {
     if (state == nothing) return;
     rt::Renderer* r = renderer_of(game());
@@ -67,17 +97,30 @@ void help_circle::on_gui_draw_end() {
     const int sh = screen_shader(*r, "shd_emphasizing_circle");
     if (sh < 0) return;
     const game_globals& g = globals_of(game());
-    r->shader_set(sh);
-    const float res[2] = {float(g.view_width), float(g.view_height)};
-    const float uv[2] = {float(circle_position[0] / std::max(1.0, g.view_width)),
-                         float(circle_position[1] / std::max(1.0, g.view_height))};
-    const float rad = float(circle_radius), a = float(alpha);
-    r->shader_set_float(r->shader_uniform(sh, "iResolution"), std::span<const float>(res, 2));
-    r->shader_set_float(r->shader_uniform(sh, "shift_uv"), std::span<const float>(uv, 2));
-    r->shader_set_float(r->shader_uniform(sh, "radius"), std::span<const float>(&rad, 1));
-    r->shader_set_float(r->shader_uniform(sh, "alpha_draw"), std::span<const float>(&a, 1));
-    const float w = float(g.view_width), h = float(g.view_height);
-    const rt::Vertex quad[4] = {{0, 0, 0, 0}, {w, 0, 1, 0}, {0, h, 0, 1}, {w, h, 1, 1}};
-    r->draw_vertices(rt::Primitive::triangle_strip, quad, -1);
-    r->shader_reset();
+    const spotlight_parts p = parts();
+    const float w = float(std::max(1.0, g.view_width)), h = float(std::max(1.0, g.view_height));
+    if (p.inner[2] > p.inner[0]) {
+        r->shader_set(sh);
+        const float res[2] = {float(g.view_width), float(g.view_height)};
+        const float uv[2] = {float(circle_position[0]) / w, float(circle_position[1]) / h};
+        const float rad = float(circle_radius), a = float(alpha);
+        r->shader_set_float(r->shader_uniform(sh, "iResolution"), std::span<const float>(res, 2));
+        r->shader_set_float(r->shader_uniform(sh, "shift_uv"), std::span<const float>(uv, 2));
+        r->shader_set_float(r->shader_uniform(sh, "radius"), std::span<const float>(&rad, 1));
+        r->shader_set_float(r->shader_uniform(sh, "alpha_draw"), std::span<const float>(&a, 1));
+        const float x0 = float(p.inner[0]), y0 = float(p.inner[1]), x1 = float(p.inner[2]), y1 = float(p.inner[3]);
+        const rt::Vertex quad[4] = {
+            {x0, y0, x0 / w, y0 / h}, {x1, y0, x1 / w, y0 / h}, {x0, y1, x0 / w, y1 / h}, {x1, y1, x1 / w, y1 / h}};
+        r->draw_vertices(rt::Primitive::triangle_strip, quad, -1);
+        r->shader_reset();
+    }
+    if (p.flat.empty()) return;
+    const std::uint32_t dark = rt::Vertex::pack(0x000000, std::clamp(alpha, 0.0, 1.0));
+    std::vector<rt::Vertex> v;
+    for (const auto& q : p.flat) {
+        const float x0 = float(q[0]), y0 = float(q[1]), x1 = float(q[2]), y1 = float(q[3]);
+        const rt::Vertex c[4] = {{x0, y0, 0, 0, dark}, {x1, y0, 0, 0, dark}, {x0, y1, 0, 0, dark}, {x1, y1, 0, 0, dark}};
+        v.insert(v.end(), {c[0], c[1], c[2], c[1], c[3], c[2]});
+    }
+    r->draw_vertices(rt::Primitive::triangle_list, v, -1);
 }

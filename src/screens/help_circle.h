@@ -6,6 +6,7 @@
 #include "runtime/kernel/ref.h"
 
 #include <array>
+#include <vector>
 
 class help_circle : public rt::Instance {
     RT_OBJECT(help_circle, rt::Instance)
@@ -24,6 +25,14 @@ public:
     static void declare_fields(rt::Fields<help_circle>& f);
     void on_step() override;
     void on_gui_draw_end() override;
+
+    // Where it draws, in GUI pixels (left, top, right, bottom): the square about the circle
+    // that the soft-edged shader fills, and the even dark around it.
+    struct spotlight_parts {
+        std::array<double, 4> inner{};
+        std::vector<std::array<double, 4>> flat;
+    };
+    spotlight_parts parts() const;
 
 private:
     void pulse();

@@ -13,6 +13,7 @@
 #include "localisation/game_texts.h"
 #include "runtime/audio/audio.h"
 #include "runtime/device/device.h"
+#include "runtime/gfx/graphics.h"
 #include "runtime/gfx/renderer.h"
 #include "runtime/gfx/sprites.h"
 #include "runtime/physics/physics.h"
@@ -84,6 +85,7 @@ void reward_offer_bg::open(reward_video_button* b, reward_skip_link* link) {
 }
 
 void reward_offer_bg::on_destroy() {
+    if (rt::Graphics* gfx = game().service<rt::Graphics>()) gfx->release_still(game(), *this);
     if (reward_video_button* b = button.get()) b->destroy();
     if (reward_skip_link* l = skip_link.get()) l->destroy();
     if (text_drawer* t = text_id.get()) t->destroy();
@@ -103,8 +105,14 @@ void reward_offer_bg::on_gui_draw() {
     rt::Game& G = game();
     rt::Renderer* r = renderer_of(G);
     if (!r) return;
-    const game_globals& g = globals_of(G);
-    r->draw_rectangle(0, 0, g.view_width, g.view_height, 0x000000, 0.6, false);
+    rt::Graphics* gfx = G.service<rt::Graphics>();
+    if (!gfx || !gfx->still_shown()) {
+        const game_globals& g = globals_of(G);
+        r->draw_rectangle(0, 0, g.view_width, g.view_height, 0x000000, 0.6, false);
+        // The race behind is paused: its dimmed picture is kept and shown still from the next
+        // frame on instead of drawing the whole race under the window every frame.
+        if (gfx) gfx->hold_still(G, *this, rt::DrawEvent::gui_draw);
+    }
     r->draw_sprite({sprite_index, 0, x, y});
     draw_countdown();
 }

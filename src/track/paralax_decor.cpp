@@ -20,6 +20,9 @@ constexpr double recycle_margin = 300;
 // A cloud wraps round by this much to the right of its own place.
 constexpr double cloud_wrap = 4500;
 constexpr double room_w = 1433, room_h = 805;
+// The far hills overlap by a pixel: laid edge to edge, rounding could open a seam, and the
+// backdrop behind their opaque rows could not be left out.
+constexpr double far_hill_overlap = 1;
 
 const rt::Sprite* sprite_of(rt::Game& game, int sprite) {
     rt::Renderer* r = renderer_of(game);
@@ -110,7 +113,7 @@ void paralax_decor::recycle() {
     if (is_cloud > 0.5)
         sx += cloud_wrap;
     else
-        sx = last->sx + text_render_get_width(G, last->sprite_index);
+        sx = last->sx + text_render_get_width(G, last->sprite_index) - (group == 0 ? far_hill_overlap : 0);
 }
 
 namespace {
@@ -354,7 +357,7 @@ void create_scenery(rt::Game& game, double d) {
     for (int i = 0; i < 6; ++i) {
         paralax_decor* p = piece(game, hx, m - 150, d + 1070, far_hill_sprites[i % 3], 0.985);
         const rt::Sprite* s = sprite_of(game, p->sprite_index);
-        hx += s ? s->width : 0;
+        hx += s ? s->width - far_hill_overlap : 0;
     }
     hx = -room_w / 2 + g.view_delta_w;
     for (int i = 0; i < 4; ++i) {

@@ -189,7 +189,6 @@ void race_new_road::draw_mesh(rt::Renderer& r) {
         r.shader_reset();
         return;
     }
-    r.shader_set(shader);
     const float cx = static_cast<float>(g.car_pos_x / 1000), cy = static_cast<float>(g.car_pos_y / 1000);
     const float rad = static_cast<float>(shadow_radius);
     const float data[6] = {cx, cy, cx - rad, cx + rad, 2 * rad, static_cast<float>(1 / scale_shadow)};
@@ -202,14 +201,46 @@ void race_new_road::draw_mesh(rt::Renderer& r) {
     const float soil_v[3] = {static_cast<float>(soil.v0), static_cast<float>(soil.v1),
                              static_cast<float>((soil_sprite ? soil_sprite->height : 0) / 1000.0)};
     const float one = 1;
-    r.shader_set_float(r.shader_uniform(shader, "need_check"), {&one, 1});
-    r.shader_set_float_array(r.shader_uniform(shader, "shadow_data"), data);
-    r.shader_set_float(r.shader_uniform(shader, "shadow_texrure_uvs"), uvs);
-    r.shader_set_float(r.shader_uniform(shader, "u_screenSides"), sides);
-    r.shader_set_float(r.shader_uniform(shader, "u_ground"), soil_v);
-    r.texture_set_stage(r.shader_sampler(shader, "shadow_texrure"), r.sprite_texture(shadow_sprite, 0));
-    r.vertex_buffer_submit(vertex, rt::Primitive::triangle_list, ground);
+    // Only the triangles under the shadow's width pay for its second texture read; the
+    // rest of the ground, which the shader would leave as it is, goes through the plain one.
+    const auto [first, last] = shadow_triangles(g.car_pos_x - shadow_radius * 1000, g.car_pos_x + shadow_radius * 1000);
+    const int plain = road_shader(r, road_shader_kind::strech_road);
+    auto submit_plain = [&](int from, int to) {
+        if (from >= to) return;
+        r.shader_set(plain);
+        r.vertex_buffer_submit(vertex, rt::Primitive::triangle_list, ground, 3 * from, 3 * (to - from));
+    };
+    submit_plain(0, first);
+    if (first < last) {
+        r.shader_set(shader);
+        r.shader_set_float(r.shader_uniform(shader, "need_check"), {&one, 1});
+        r.shader_set_float_array(r.shader_uniform(shader, "shadow_data"), data);
+        r.shader_set_float(r.shader_uniform(shader, "shadow_texrure_uvs"), uvs);
+        r.shader_set_float(r.shader_uniform(shader, "u_screenSides"), sides);
+        r.shader_set_float(r.shader_uniform(shader, "u_ground"), soil_v);
+        r.texture_set_stage(r.shader_sampler(shader, "shadow_texrure"), r.sprite_texture(shadow_sprite, 0));
+        r.vertex_buffer_submit(vertex, rt::Primitive::triangle_list, ground, 3 * first, 3 * (last - first));
+    }
+    submit_plain(last, static_cast<int>(mesh.size() / 3));
     r.shader_reset();
+}
+
+std::pair<int, int> race_new_road::shadow_triangles(double left, double right) const {
+    // The triangles run left to right: those wholly at or left of `left` come first, those
+    // wholly at or right of `right` last.
+    const int n = static_cast<int>(mesh.size() / 3);
+    auto lo_x = [&](int t) {
+        const rt::Vertex* v = &mesh[static_cast<std::size_t>(3 * t)];
+        return std::min({v[0].x, v[1].x, v[2].x});
+    };
+    auto hi_x = [&](int t) {
+        const rt::Vertex* v = &mesh[static_cast<std::size_t>(3 * t)];
+        return std::max({v[0].x, v[1].x, v[2].x});
+    };
+    int first = 0, last = n;
+    while (first < n && hi_x(first) <= left) ++first;
+    while (last > first && lo_x(last - 1) >= right) --last;
+    return {first, last};
 }
 
 void race_new_road::free_mesh() {

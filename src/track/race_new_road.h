@@ -9,6 +9,7 @@
 #include "runtime/kernel/game.h"
 #include "runtime/physics/world.h"
 
+#include <utility>
 #include <vector>
 
 class track_generation;
@@ -50,6 +51,8 @@ public:
 
 private:
     void draw_mesh(rt::Renderer& r);
+    // The triangles of the mesh, [first, last), that reach between the two room x's.
+    std::pair<int, int> shadow_triangles(double left, double right) const;
     void free_mesh();
     void remove_slabs();
 };

@@ -38,6 +38,9 @@ public:
     double placed_view_width = 0, placed_view_height = 0;  // the view it was placed for
     // What the panel showed when it was last painted (see panel_values).
     std::vector<double> painted_values;
+    // What the last painting covers in the surface (left, top, right, bottom); the GUI draws
+    // only that part, the rest of the surface being clear.
+    std::array<double, 4> painted_box{0, 0, 0, 0};
 
     static void declare_fields(rt::Fields<car_destroying_indicator>& f);
 

@@ -24,9 +24,30 @@ constexpr double gauge_dx = 340 * 0.7, gauge_dy = -50;
 struct painter {
     rt::Game& game;
     rt::Renderer& r;
+    std::array<double, 4>* box = nullptr;  // grown by each sprite drawn, when given
     void sprite(const char* name, double frame, double x, double y, double xs = 1, double ys = 1,
                 double angle = 0, int colour = 0xFFFFFF, double alpha = 1) {
-        r.draw_sprite({sprite_named(game, name), frame, x, y, xs, ys, angle, colour, alpha});
+        draw({sprite_named(game, name), frame, x, y, xs, ys, angle, colour, alpha});
+    }
+    void draw(const rt::SpriteDraw& d) {
+        r.draw_sprite(d);
+        if (box) grow(d);
+    }
+    void grow(const rt::SpriteDraw& d) {
+        const rt::Sprite* s = r.sprites().get(d.sprite);
+        const rt::SpriteFrame* f = r.sprites().frame(d.sprite, d.frame);
+        if (!s || !f) return;
+        double l = (f->xoff - s->xorigin) * d.xscale, rr = (f->xoff + f->w - s->xorigin) * d.xscale;
+        double t = (f->yoff - s->yorigin) * d.yscale, b = (f->yoff + f->h - s->yorigin) * d.yscale;
+        if (l > rr) std::swap(l, rr);
+        if (t > b) std::swap(t, b);
+        if (d.angle != 0) {  // turned: the circle through the farthest corner holds it
+            const double reach = std::hypot(std::max(-l, rr), std::max(-t, b));
+            l = t = -reach;
+            rr = b = reach;
+        }
+        std::array<double, 4>& k = *box;
+        k = {std::min(k[0], d.x + l), std::min(k[1], d.y + t), std::max(k[2], d.x + rr), std::max(k[3], d.y + b)};
     }
 };
 
@@ -48,7 +69,8 @@ void car_destroying_indicator::redraw_indicator() {
     if (!r->surface_set_target(main_surface_indicators)) return;
     painted_values = panel_values();
     r->clear(0, 0);
-    painter p{G, *r};
+    painted_box = {1e9, 1e9, -1e9, -1e9};
+    painter p{G, *r, &painted_box};
     rt::Instance* g = gun();
     const double gun_type = race::num(g, "gun_type", -1);
     const double nx = panel_cx - gauge_dx, ny = panel_cy + gauge_dy;
@@ -77,18 +99,22 @@ void car_destroying_indicator::redraw_indicator() {
         const double x = panel_cx + row.at(1).num() * 0.7, y = panel_cy + 10 + row.at(2).num() * 0.7;
         const int sprite = sprite_named(G, row.at(0).text());
         if (h > 0)
-            r->draw_sprite({sprite, 0, x, y, 0.7, 0.7, 0, health_colour(h), 1});
+            p.draw({sprite, 0, x, y, 0.7, 0.7, 0, health_colour(h), 1});
         else
-            r->draw_sprite({sprite, 0, x, y, 0.7, 0.7, 0, 0xFFFFFF, 0.5});
+            p.draw({sprite, 0, x, y, 0.7, 0.7, 0, 0xFFFFFF, 0.5});
     }
     r->set_colour_write(true, true, true, true);
+    // A pixel round it for the filtering at the edges; the ammo count's digits sit inside
+    // their cartridge.
+    painted_box = {std::max(0.0, std::floor(painted_box[0]) - 2), std::max(0.0, std::floor(painted_box[1]) - 2),
+                   std::min(1024.0, std::ceil(painted_box[2]) + 2), std::min(256.0, std::ceil(painted_box[3]) + 2)};
     r->surface_reset_target();
 }
 
 void car_destroying_indicator::paint_gun(rt::Instance& g, double ax, double ay) {
     rt::Game& G = game();
     rt::Renderer& r = *renderer_of(G);
-    painter p{G, r};
+    painter p{G, r, &painted_box};
     const double type = g.get("gun_type").num(-1);
     const double ammo = g.get("current_ammo").num(0), max_ammo = g.get("max_ammo").num(0);
     if (type == 1) {
@@ -145,6 +171,14 @@ void car_destroying_indicator::on_gui_draw() {
         d.x = x - panel_cx * scale;
         d.y = y - panel_cy * scale;
         d.xscale = d.yscale = scale;
+        if (painted_box[2] > painted_box[0] && painted_box[3] > painted_box[1]) {
+            d.left = painted_box[0];
+            d.top = painted_box[1];
+            d.width = painted_box[2] - painted_box[0];
+            d.height = painted_box[3] - painted_box[1];
+            d.x += d.left * scale;
+            d.y += d.top * scale;
+        }
         const int stripes = show_hint > 0.5 ? race_shader(*r, "shd_diagonal_stripe_move") : -1;
         if (stripes >= 0) {
             r->shader_set(stripes);

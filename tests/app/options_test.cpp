@@ -12,7 +12,7 @@ TEST(Options, ReadsEveryFlag) {
                     "--seed", "7", "--data", "d", "--save", "s", "--room", "4", "--level", "12",
                     "--input", "in.txt", "--record", "rec.txt", "--screenshot", "10:a.png",
                     "--screenshot", "20:b.png", "--dump", "300:out.json", "--size", "1280x720",
-                    "--log", "l.txt", "--lang", "ru", "--world-scale", "2", "--dev"});
+                    "--log", "l.txt", "--lang", "ru", "--world-scale", "2", "--dev", "--unpaced"});
     ASSERT_EQ(r.error, "");
     const app::Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -36,6 +36,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_FALSE(parse({}).options.world_scale);  // unset: the driver decides
     EXPECT_TRUE(o.dev);
     EXPECT_FALSE(parse({}).options.dev);  // a player's run has no developer keys
+    EXPECT_TRUE(o.unpaced);
+    EXPECT_FALSE(parse({}).options.unpaced);  // a player's window keeps the frame rate
 }
 
 TEST(Options, BadFlagsGiveOneLineErrors) {

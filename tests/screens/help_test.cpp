@@ -5,6 +5,12 @@
 #include "screens/help_hand.h"
 #include "vehicle/race_pause_menu.h"
 
+#include "runtime/gfx/recording_renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
 using namespace screens_test;
 
 namespace {
@@ -91,6 +97,57 @@ TEST(HelpCircle, FadesInPulsesFollowsAndANewOneFadesTheOldOut) {
     EXPECT_FALSE(old.get());
     EXPECT_EQ(next->state, help_circle::circle_narrow_down);
     EXPECT_DOUBLE_EQ(next->circle_position[0], 900);
+}
+
+// The even dark and the shader's square darken each pixel of the screen once: no seam shows
+// through and no strip is darkened twice; the soft edge lies inside the square wherever it is
+// on the screen. Both are drawn, the square through the spotlight's shader.
+TEST(HelpCircle, TheDarkCoversTheScreenOnceWithTheSoftEdgeInTheShadersSquare) {
+    struct Case {
+        double x, y, radius;
+    };
+    for (const Case& k : {Case{640, 360, 0.2}, Case{5, 700, 0.27}, Case{1300, -40, 0.2}, Case{3000, 360, 0.2},
+                          Case{640, 360, 2}}) {
+        SCOPED_TRACE(testing::Message() << k.x << ", " << k.y << ", radius " << k.radius);
+        ScreenGame sg;
+        help_circle* c = set_help_circle(sg.g(), {k.x, k.y}, 0.5, k.radius);
+        sg.step(40);
+        const help_circle::spotlight_parts p = c->parts();
+        std::vector<std::array<double, 4>> all = p.flat;
+        if (p.inner[2] > p.inner[0]) all.push_back(p.inner);
+        double area = 0;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const auto& a = all[i];
+            EXPECT_LT(a[0], a[2]);
+            EXPECT_LT(a[1], a[3]);
+            area += (a[2] - a[0]) * (a[3] - a[1]);
+            for (std::size_t j = i + 1; j < all.size(); ++j) {
+                const auto& b = all[j];
+                EXPECT_TRUE(a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1]) << i << " overlaps " << j;
+            }
+        }
+        EXPECT_DOUBLE_EQ(area, 1280.0 * 720.0);
+        const double edge = (c->circle_radius * 1.18 + 0.005) * 720;
+        const double l = std::max(0.0, k.x - edge), r = std::min(1280.0, k.x + edge);
+        const double t = std::max(0.0, k.y - edge), b = std::min(720.0, k.y + edge);
+        if (l < r && t < b) {
+            EXPECT_LE(p.inner[0], l);
+            EXPECT_GE(p.inner[2], r);
+            EXPECT_LE(p.inner[1], t);
+            EXPECT_GE(p.inner[3], b);
+        }
+        sg.step();
+        auto* rec = dynamic_cast<rt::RecordingRenderer*>(sg.g().service<rt::Renderer>());
+        ASSERT_TRUE(rec);
+        const int shader = rec->shader_find("shd_emphasizing_circle");
+        int square = 0, even = 0;
+        for (const rt::DrawCommand& d : rec->last_frame()) {
+            if (d.op != "vertices" || !d.gui) continue;
+            (d.shader == shader ? square : even) += 1;
+        }
+        EXPECT_EQ(square > 0, p.inner[2] > p.inner[0]);
+        EXPECT_EQ(even > 0, !p.flat.empty());
+    }
 }
 
 TEST(HelpKeys, WithTheDeveloperKeysHMakesAHandAndIASpotlightAtTheMouse) {

@@ -17,12 +17,12 @@ struct GlGame {
     testing_support::TestGame game;
     rt::Renderer* r = nullptr;
     rt::Graphics* gfx = nullptr;
-    explicit GlGame(int width = 160, int height = 120) {
+    explicit GlGame(int width = 160, int height = 120, bool hidden = true) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         rt::GlRendererDef def;
         def.width = width;
         def.height = height;
-        def.hidden = true;
+        def.hidden = hidden;
         std::string err;
         auto gl = rt::GlRenderer::create(def, &game.log(), err);
         if (!gl) {

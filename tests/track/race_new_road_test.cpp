@@ -128,31 +128,52 @@ TEST(RaceNewRoad, ConsecutiveSegmentsLeaveNoGapInTheSlabs) {
     EXPECT_EQ(b->min_x, 640);
 }
 
-// The shadow shader at full frame rate; the plain stretch at 30 fps and on slow devices.
+// The shadow shader at full frame rate under the truck only; the plain stretch elsewhere, at
+// 30 fps and on slow devices. Each frame's submits draw every triangle of the segment in view
+// once, in order, and none of the one out of view.
 TEST(RaceNewRoad, DrawnThroughTheRoadShadersOnlyInView) {
     struct Case {
         double fps;
         bool low_performance;
-        const char* shader;
+        double car_x;
+        bool shadowed;
     };
-    for (const Case& k : {Case{60, false, "shd_shadow_car_and_strach_road"}, Case{30, false, "shd_strech_road"},
-                          Case{60, true, "shd_strech_road"}}) {
+    for (const Case& k : {Case{60, false, 320, true}, Case{60, false, 30, true}, Case{60, false, -2000, false},
+                          Case{30, false, 320, false}, Case{60, true, 320, false}}) {
+        SCOPED_TRACE(testing::Message() << k.fps << " fps, low " << k.low_performance << ", truck at " << k.car_x);
         TrackGame t;
         t.game.set_room_speed(k.fps);
         t.glob().is_low_perfomance_device = k.low_performance ? 1 : 0;
-        road(t, "[[0, 500], [640, 500]]");
+        t.glob().car_pos_x = k.car_x;
+        race_new_road* near = road(t, "[[0, 500], [640, 500]]");
         road(t, "[[5000, 500], [5640, 500]]");
         t.step(2);
-        const int shader = t.renderer->shader_find(k.shader);
-        ASSERT_GE(shader, 0) << k.shader;
-        int submitted = 0;
-        for (const rt::DrawCommand& c : t.renderer->commands())
-            if (c.op == "vertex_buffer") {
-                ++submitted;
-                EXPECT_EQ(c.shader, shader) << k.shader;
-                EXPECT_EQ(static_cast<rt::Primitive>(static_cast<int>(c.frame)), rt::Primitive::triangle_list);
-            }
-        EXPECT_EQ(submitted, 2) << k.shader;  // one segment, two frames
+        const int shadow = t.renderer->shader_find("shd_shadow_car_and_strach_road");
+        const int plain = t.renderer->shader_find("shd_strech_road");
+        ASSERT_GE(plain, 0);
+        const int n = static_cast<int>(near->mesh.size());
+        int next = 0, frames = 0;
+        std::vector<std::pair<int, int>> shadowed;  // first and count of the shadow's submits
+        for (const rt::DrawCommand& c : t.renderer->commands()) {
+            if (c.op != "vertex_buffer") continue;
+            ASSERT_EQ(c.id, near->vertex);
+            EXPECT_EQ(static_cast<rt::Primitive>(static_cast<int>(c.frame)), rt::Primitive::triangle_list);
+            if (c.x == 0) next = 0;
+            EXPECT_EQ(c.x, next);
+            next = static_cast<int>(c.x + c.w);
+            if (next == n) ++frames;
+            if (c.shader == shadow && shadow >= 0) shadowed.emplace_back(int(c.x), int(c.w));
+            else EXPECT_EQ(c.shader, plain);
+        }
+        EXPECT_EQ(frames, 2);
+        ASSERT_EQ(shadowed.size(), k.shadowed ? 2u : 0u);
+        for (const auto& [first, count] : shadowed) {
+            // The shadow's triangles reach under the truck, and the far end of the segment is plain.
+            EXPECT_EQ(first % 3, 0);
+            EXPECT_LE(near->mesh[std::size_t(first)].x, k.car_x);
+            EXPECT_GE(near->mesh[std::size_t(first + count - 1)].x, k.car_x);
+            EXPECT_LT(first + count, n);
+        }
     }
 }
 

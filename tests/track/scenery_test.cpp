@@ -72,7 +72,8 @@ TEST_F(Backdrop, BuildsTheSkyTwoRowsOfHillsTheMountainAndFourClouds) {
     EXPECT_EQ(sky->is_bg, 1);
     EXPECT_EQ(sky->depth, 1100);
 
-    // The far row is laid by whole sprite widths, the near row by drawn widths.
+    // The far row is laid by whole sprite widths less the pixel they overlap, the near row by
+    // drawn widths.
     std::vector<paralax_decor*> far, near, clouds;
     for (paralax_decor* p : pieces) {
         if (p->dep == 0.985) far.push_back(p);
@@ -85,7 +86,7 @@ TEST_F(Backdrop, BuildsTheSkyTwoRowsOfHillsTheMountainAndFourClouds) {
     EXPECT_EQ(far[0]->sx, -1433.0 / 2);
     EXPECT_EQ(near[0]->sx, -1433.0 / 2);
     for (std::size_t i = 1; i < far.size(); ++i) {
-        EXPECT_EQ(far[i]->sx, far[i - 1]->sx + t.renderer->sprites().get(far[i - 1]->sprite_index)->width);
+        EXPECT_EQ(far[i]->sx, far[i - 1]->sx + t.renderer->sprites().get(far[i - 1]->sprite_index)->width - 1);
         EXPECT_EQ(far[i]->sprite_index, far[i % 3]->sprite_index);
         EXPECT_EQ(far[i]->sy, 805.0 / 2 - 150);
     }
@@ -198,7 +199,7 @@ TEST_F(Backdrop, AHillWrapsToTheEndOfItsRowOnlyOnceFarEnoughBehind) {
     }
     t.glob().cam0_x = hill->bbox_right_x() + 301;
     hill->on_timer(0);
-    EXPECT_EQ(hill->sx, last->sx + width(last));
+    EXPECT_EQ(hill->sx, last->sx + width(last) - 1);  // a pixel over the last one
     EXPECT_EQ(hill->timer(0), 30 + hill->inst_n);
 
     // Neither the sky nor the mountain belongs to a row.

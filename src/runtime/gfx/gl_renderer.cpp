@@ -139,6 +139,10 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const GlRendererDef& def, Log* lo
     def_prog.projection = glGetUniformLocation(def_prog.program, "u_projection");
     def_prog.texture = glGetUniformLocation(def_prog.program, "u_texture");
     g.programs.push_back(def_prog);
+    g.colour_only.name = "__colour";
+    g.colour_only.program = compile_program(vertex_shader_source(), std::string(colour_fragment_shader_source), error);
+    if (!g.colour_only.program) return nullptr;
+    g.colour_only.projection = glGetUniformLocation(g.colour_only.program, "u_projection");
 
     glGenVertexArrays(1, &g.vao);
     glGenBuffers(1, &g.vbo);
@@ -201,6 +205,7 @@ GlRenderer::~GlRenderer() {
         for (GlBuffer& b : g.buffers)
             if (b.alive) { glDeleteBuffers(1, &b.vbo); glDeleteVertexArrays(1, &b.vao); }
         for (GlProgram& p : g.programs) if (p.program) glDeleteProgram(p.program);
+        if (g.colour_only.program) glDeleteProgram(g.colour_only.program);
         glDeleteTextures(1, &g.white);
         glDeleteBuffers(1, &g.vbo);
         glDeleteVertexArrays(1, &g.vao);
@@ -735,10 +740,13 @@ unsigned GlRenderer::bind_texture(int texture) {
     return id;
 }
 
-void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int texture, const Matrix& world) {
+void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int texture, const Matrix& world,
+                            std::size_t first) {
     if (n == 0) return;
     Gl& g = *gl_;
-    const GlProgram& p = g.programs[static_cast<std::size_t>(shader_ >= 0 ? shader_ : 0)];
+    const GlProgram& p = shader_ >= 0   ? g.programs[static_cast<std::size_t>(shader_)]
+                         : texture < 0 ? g.colour_only
+                                       : g.programs[0];
     glUseProgram(p.program);
     upload_matrix(p.projection, g.projection * world);
     glActiveTexture(GL_TEXTURE0);
@@ -760,7 +768,7 @@ void GlRenderer::draw_array(unsigned mode, const Vertex* v, std::size_t n, int t
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(n * sizeof(Vertex)), v);
     }
-    glDrawArrays(mode, 0, static_cast<GLsizei>(n));
+    glDrawArrays(mode, static_cast<GLint>(first), static_cast<GLsizei>(n));
     ++draw_calls_;
 }
 

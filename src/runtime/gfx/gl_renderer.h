@@ -147,7 +147,7 @@ public:
     int vertex_buffer_create() override;
     void vertex_buffer_write(int buffer, std::span<const Vertex> vertices) override;
     void vertex_buffer_freeze(int buffer) override;
-    void vertex_buffer_submit(int buffer, Primitive prim, int texture) override;
+    void vertex_buffer_submit(int buffer, Primitive prim, int texture, int first = 0, int count = -1) override;
     void vertex_buffer_free(int buffer) override;
     int vertex_buffer_count(int buffer) const override;
 
@@ -167,7 +167,8 @@ private:
               const double v[4], std::uint32_t rgba);
     void push(int texture, const Vertex* v, std::size_t n);
     void flush();
-    void draw_array(unsigned mode, const Vertex* v, std::size_t n, int texture, const Matrix& world);
+    void draw_array(unsigned mode, const Vertex* v, std::size_t n, int texture, const Matrix& world,
+                    std::size_t first = 0);
     unsigned bind_texture(int texture);
 
     // Targets.

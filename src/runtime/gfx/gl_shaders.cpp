@@ -188,10 +188,12 @@ void GlRenderer::vertex_buffer_freeze(int buffer) {
     gl_->buffers[static_cast<std::size_t>(buffer)].frozen = true;
 }
 
-void GlRenderer::vertex_buffer_submit(int buffer, Primitive prim, int texture) {
+void GlRenderer::vertex_buffer_submit(int buffer, Primitive prim, int texture, int first, int count) {
     if (buffer < 0 || buffer >= static_cast<int>(gl_->buffers.size())) return;
     const GlBuffer& b = gl_->buffers[static_cast<std::size_t>(buffer)];
-    if (!b.alive || b.count == 0) return;
+    first = std::clamp(first, 0, b.count);
+    count = count < 0 ? b.count - first : std::min(count, b.count - first);
+    if (!b.alive || count <= 0) return;
     flush();
     glBindVertexArray(b.vao);
     GLenum mode = GL_TRIANGLES;
@@ -202,7 +204,7 @@ void GlRenderer::vertex_buffer_submit(int buffer, Primitive prim, int texture) {
         case Primitive::line_strip: mode = GL_LINE_STRIP; break;
         case Primitive::point_list: mode = GL_POINTS; break;
     }
-    draw_array(mode, nullptr, static_cast<std::size_t>(b.count), texture, matrix_);
+    draw_array(mode, nullptr, static_cast<std::size_t>(count), texture, matrix_, static_cast<std::size_t>(first));
     glBindVertexArray(gl_->vao);
 }
 

@@ -57,6 +57,9 @@ struct GlRenderer::Gl {
     std::vector<bool> page_smooth;
     std::vector<GLuint> font_tex;
     std::vector<GlProgram> programs;  // [0] is the default sprite shader
+    // The default shader's twin for what has no texture: the vertex colour, nothing sampled
+    // (a software rasteriser pays for every texture read, even of one white pixel).
+    GlProgram colour_only;
     std::vector<GlUniform> uniforms;
     std::vector<GlSurface> surfaces;  // [0] is the application surface
     GlSurface display;

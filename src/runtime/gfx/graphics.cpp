@@ -95,7 +95,41 @@ void Graphics::draw_instance(const Instance& inst) {
     renderer_->draw_sprite(d);
 }
 
-void Graphics::frame_start(Game&) {}
+void Graphics::frame_start(Game& game) {
+    // Decided before the world is drawn: a frame that will not show the still draws in full.
+    if (still_ >= 0 && (!game.draws_held() || gui_width() != still_w_ || gui_height() != still_h_)) drop_still(game);
+}
+
+bool Graphics::hold_still(Game& game, const Instance& holder, DrawEvent event) {
+    if (still_shown_) return true;
+    if (!display_whole_) {
+        whole_next_frame_ = true;
+        return false;
+    }
+    Image picture;
+    if (!renderer_->read_display(picture) || picture.empty()) return false;
+    drop_still(game);
+    SpriteImageDef def;
+    def.name = "__still_backdrop";
+    still_ = renderer_->sprite_add_image(picture, def);
+    if (still_ < 0) return false;
+    still_w_ = gui_width();
+    still_h_ = gui_height();
+    game.hold_draws_before(holder, event);
+    return true;
+}
+
+void Graphics::release_still(Game& game, const Instance& holder) {
+    if (still_ >= 0 && game.draws_held() && game.find(holder.id()) == &holder) drop_still(game);
+}
+
+void Graphics::drop_still(Game& game) {
+    if (still_ >= 0) renderer_->sprite_delete(still_);
+    still_ = -1;
+    game.release_held_draws();
+}
+
+void Graphics::room_end(Game& game) { drop_still(game); }
 
 void Graphics::begin_world_draw(Game&) {
     stack_.clear();
@@ -105,10 +139,23 @@ void Graphics::begin_world_draw(Game&) {
 void Graphics::end_world_draw(Game&) { renderer_->end_world(); }
 
 void Graphics::begin_gui_draw(Game& game) {
-    bool seen = !headless;
+    bool seen = !headless || whole_next_frame_;
+    whole_next_frame_ = false;
     for (const ScreenshotRequest& s : screenshots) seen = seen || s.frame == static_cast<long>(game.current_frame());
     renderer_->set_display_unseen(!seen);
+    display_whole_ = seen;
     renderer_->begin_gui();
+    still_shown_ = still_ >= 0 && game.draws_held();
+    if (!still_shown_) return;
+    // Unblended over the whole GUI layer: the world and the GUI drawn under the holder.
+    renderer_->set_pass_label("still backdrop");
+    SpriteStretchDraw d;
+    d.sprite = still_;
+    d.width = gui_width();
+    d.height = gui_height();
+    renderer_->set_blending(false);
+    renderer_->draw_sprite_stretched(d);
+    renderer_->set_blending(true);
 }
 
 void Graphics::end_gui_draw(Game&) {

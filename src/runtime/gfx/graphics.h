@@ -6,6 +6,7 @@
 #pragma once
 
 #include "runtime/gfx/renderer.h"
+#include "runtime/kernel/game.h"
 #include "runtime/kernel/system.h"
 
 #include <memory>
@@ -71,6 +72,16 @@ public:
     void set_pass_timing(Game& game, bool on, bool shown);
     bool pass_costs_shown() const { return costs_shown_; }
 
+    // A still backdrop for a modal window over a paused scene: the picture drawn so far this
+    // frame is kept and, from the next frame on, shown in place of every draw event before
+    // `holder`'s `event` (Game::hold_draws_before), until released, `holder` is gone or the
+    // display changes size. False when this frame's picture cannot be kept (it is then tried
+    // on the next frame, which is drawn whole for it).
+    bool hold_still(Game& game, const Instance& holder, DrawEvent event);
+    void release_still(Game& game, const Instance& holder);
+    // This frame's GUI began with the kept picture: what was drawn before the holder is in it.
+    bool still_shown() const { return still_shown_; }
+
     // A headless run: the display picture is made only for the frames that are screenshot.
     bool headless = false;
     // Test hook: throw every surface away at the end of each frame (as a lost device does).
@@ -85,6 +96,7 @@ public:
     void begin_gui_draw(Game&) override;
     void end_gui_draw(Game&) override;
     void frame_end(Game&) override;
+    void room_end(Game& game) override;
 
 private:
     Renderer* renderer_;
@@ -94,6 +106,12 @@ private:
     void draw_pass_costs();
     int screenshot_errors_ = 0;
     std::string last_screenshot_error_;
+    bool display_whole_ = false;       // this frame's display picture is drawn in full
+    bool whole_next_frame_ = false;    // a still is wanted: draw the next display in full
+    int still_ = -1;                   // the kept picture (a sprite)
+    double still_w_ = 0, still_h_ = 0;  // the GUI size it was taken at
+    bool still_shown_ = false;
+    void drop_still(Game& game);
 };
 
 // Attaches the renderer and a Graphics service that drives it, and installs the hooks.

@@ -363,12 +363,17 @@ void RecordingRenderer::vertex_buffer_freeze(int buffer) {
     if (buffer >= 0 && buffer < static_cast<int>(buffers_.size())) buffers_[static_cast<std::size_t>(buffer)].frozen = true;
 }
 
-void RecordingRenderer::vertex_buffer_submit(int buffer, Primitive prim, int texture) {
+void RecordingRenderer::vertex_buffer_submit(int buffer, Primitive prim, int texture, int first, int count) {
     if (buffer < 0 || buffer >= static_cast<int>(buffers_.size()) || !buffers_[static_cast<std::size_t>(buffer)].alive) return;
+    const int n = static_cast<int>(buffers_[static_cast<std::size_t>(buffer)].vertices.size());
+    first = std::clamp(first, 0, n);
+    count = count < 0 ? n - first : std::min(count, n - first);
+    if (count <= 0) return;
     DrawCommand& c = record("vertex_buffer");
     c.id = buffer;
     c.frame = static_cast<double>(prim);
-    c.w = static_cast<double>(buffers_[static_cast<std::size_t>(buffer)].vertices.size());
+    c.x = first;  // the first vertex drawn; w: how many
+    c.w = count;
     c.h = texture;
 }
 

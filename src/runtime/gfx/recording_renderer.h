@@ -131,7 +131,7 @@ public:
     int vertex_buffer_create() override;
     void vertex_buffer_write(int buffer, std::span<const Vertex> vertices) override;
     void vertex_buffer_freeze(int buffer) override;
-    void vertex_buffer_submit(int buffer, Primitive prim, int texture) override;
+    void vertex_buffer_submit(int buffer, Primitive prim, int texture, int first = 0, int count = -1) override;
     void vertex_buffer_free(int buffer) override;
     int vertex_buffer_count(int buffer) const override;
 

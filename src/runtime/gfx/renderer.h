@@ -272,7 +272,8 @@ public:
     virtual void vertex_buffer_write(int buffer, std::span<const Vertex> vertices) = 0;
     // Frozen buffers live on the GPU and take no more writes.
     virtual void vertex_buffer_freeze(int buffer) = 0;
-    virtual void vertex_buffer_submit(int buffer, Primitive prim, int texture) = 0;
+    // Draws `count` vertices from `first` on (count < 0: to the end).
+    virtual void vertex_buffer_submit(int buffer, Primitive prim, int texture, int first = 0, int count = -1) = 0;
     virtual void vertex_buffer_free(int buffer) = 0;
     virtual int vertex_buffer_count(int buffer) const = 0;
 

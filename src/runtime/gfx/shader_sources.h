@@ -17,6 +17,15 @@ void main() {
 }
 )";
 
+// What the default shader gives for a draw without a texture (it samples a white pixel).
+inline constexpr std::string_view colour_fragment_shader_source = R"(#version 330 core
+in vec4 v_colour;
+out vec4 frag_colour;
+void main() {
+    frag_colour = v_colour;
+}
+)";
+
 // Position through u_projection, texture coordinate and colour passed on. With a world_unit
 // above 0 it also hands the room position on as v_world, in units of world_unit room pixels,
 // for fragment shaders that place their effect in the room.

@@ -251,23 +251,43 @@ void Game::draw_phase() {
     IterationGuard guard(*this);
     // Instances made by a draw event are drawn from the next frame on, so the list is fixed.
     const std::size_t n = order.size();
-    auto run = [&](void (Instance::*ev)()) {
+    // Where a held picture ends: the holder's place in the order (n: not drawn this frame).
+    std::size_t held_at = n;
+    if (held_from_ != 0)
         for (std::size_t k = 0; k < n; ++k)
+            if (order[k]->id_ == held_from_ && order[k]->alive_) held_at = k;
+    auto run = [&](void (Instance::*ev)(), DrawEvent event) {
+        std::size_t k = 0;
+        if (held_at < n && event <= held_event_) {
+            if (event < held_event_) return;
+            k = held_at;
+        }
+        for (; k < n; ++k)
             if (Instance* i = order[k]; i->alive_ && i->visible) {
                 if (draw_probe) draw_probe(*i);
                 (i->*ev)();
             }
     };
     for_systems([&](System& s) { s.begin_world_draw(*this); });
-    run(&Instance::on_draw_begin);
-    run(&Instance::on_draw);
-    run(&Instance::on_draw_end);
+    run(&Instance::on_draw_begin, DrawEvent::draw_begin);
+    run(&Instance::on_draw, DrawEvent::draw);
+    run(&Instance::on_draw_end, DrawEvent::draw_end);
     for_systems([&](System& s) { s.end_world_draw(*this); });
     for_systems([&](System& s) { s.begin_gui_draw(*this); });
-    run(&Instance::on_gui_draw_begin);
-    run(&Instance::on_gui_draw);
-    run(&Instance::on_gui_draw_end);
+    run(&Instance::on_gui_draw_begin, DrawEvent::gui_draw_begin);
+    run(&Instance::on_gui_draw, DrawEvent::gui_draw);
+    run(&Instance::on_gui_draw_end, DrawEvent::gui_draw_end);
     for_systems([&](System& s) { s.end_gui_draw(*this); });
+}
+
+void Game::hold_draws_before(const Instance& from, DrawEvent event) {
+    held_from_ = from.id();
+    held_event_ = event;
+}
+
+bool Game::draws_held() const {
+    const Instance* i = held_from_ != 0 ? find(held_from_) : nullptr;
+    return i && i->alive_;
 }
 
 void Game::step_frame() {

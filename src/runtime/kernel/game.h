@@ -26,6 +26,9 @@
 
 namespace rt {
 
+// The draw events of a frame, in the order they run.
+enum class DrawEvent { draw_begin, draw, draw_end, gui_draw_begin, gui_draw, gui_draw_end };
+
 class Game {
 public:
     Game();
@@ -148,6 +151,13 @@ public:
     // While set, called before each of an instance's draw events (the renderer's cost view).
     std::function<void(const Instance&)> draw_probe;
 
+    // Draw events that a kept picture stands in for (Graphics::hold_still): every draw phase
+    // before `event` and, in it, the instances drawn before `from` are not run, from the
+    // next frame on, until released or `from` is gone.
+    void hold_draws_before(const Instance& from, DrawEvent event);
+    void release_held_draws() { held_from_ = 0; }
+    bool draws_held() const;
+
 private:
     friend class Instance;
     friend Instance* find_instance(const Game*, InstanceId);
@@ -210,6 +220,8 @@ private:
     // sort. compact() takes the dead out before they are freed.
     std::vector<Instance*> draw_order_;
     std::uint64_t draw_order_next_ = 0;  // instances created from this order on are not in it
+    InstanceId held_from_ = 0;
+    DrawEvent held_event_ = DrawEvent::draw_begin;
 
     ClassRegistry classes_;
     Globals globals_;
