@@ -499,3 +499,32 @@ TEST(TruckDamage, BurningTruckFlaresEveryFrameAndPuffsEveryThird) {
     EXPECT_EQ(puffs, 44);
     EXPECT_GT(flares, 44) << "a flare every frame from each point";
 }
+
+// Long burning: the plume is at its steady size. Its quads, summed in sprite areas, are the
+// truck's fill on a software rasteriser, which once cost more than the whole road.
+TEST(TruckDamage, SteadyBurningPlumeStaysWithinItsFill) {
+    TruckGame t({.car = 2});
+    define_particle_catalogue(t.G());
+    t.start_press();
+    t.step(10);
+    t.g().health_precent = 0.1;
+    t.step(400);
+    double fill = 0;
+    int puffs = 0, flares = 0;
+    for (int f = 0; f < 30; ++f) {
+        t.renderer->clear_commands();
+        t.step();
+        for (const auto& c : t.renderer->commands()) {
+            if (c.op != "sprite") continue;
+            const bool puff = c.name == "spr_particle_engine_smoke", flare = c.name == "spr_particle_flare";
+            puffs += puff;
+            flares += flare;
+            if (puff || flare) fill += std::fabs(c.xscale * c.yscale);
+        }
+    }
+    fill /= 30;
+    // The plume once covered 83 of them; now about 38.
+    EXPECT_LT(fill, 50) << "smoke and flares per frame, in 128-pixel sprite areas";
+    EXPECT_GT(puffs / 30, 40) << "still a plume at every point";
+    EXPECT_GT(flares / 30, 40) << "still flames at every point";
+}
