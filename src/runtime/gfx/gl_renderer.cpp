@@ -453,6 +453,7 @@ void GlRenderer::end_gui() {
 }
 
 void GlRenderer::present() {
+    presented_ = true;
     flush();
     clip_off();
     Gl& g = *gl_;
@@ -1023,9 +1024,10 @@ void GlRenderer::read_ahead_group(std::string_view group) {
 }
 
 void GlRenderer::start_reads() {
-    // Three pages at a time: enough to keep the uploads fed without holding many decoded
-    // pages beside their textures.
-    constexpr std::size_t in_flight = 3;
+    // Before the first frame the start waits on them, so three at a time keep the uploads fed.
+    // Later they run behind the game, and one at a time holds the fewest decoded pages beside
+    // their textures at the memory's peak.
+    const std::size_t in_flight = presented_ ? 1 : 3;
     while (reads_.size() < in_flight && !reads_waiting_.empty()) {
         const int p = reads_waiting_.front();
         reads_waiting_.pop_front();

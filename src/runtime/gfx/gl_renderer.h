@@ -226,6 +226,7 @@ private:
     };
     std::deque<int> reads_waiting_;
     std::vector<PageRead> reads_;
+    bool presented_ = false;  // a frame has gone out: reads now run behind the game
     void start_reads();
     void take_read(int page);  // waits for the page's pixels if it is being read
     // Takes the pixels of every finished read and starts the next ones, until `stop` is set or
