@@ -1,23 +1,32 @@
 #include "runtime/gfx/texels16.h"
 
 #include <algorithm>
+#include <array>
 
 namespace rt {
 
 void rgba8_to_rgba4444(const std::uint8_t* rgba, int width, int y, int rows, std::vector<std::uint16_t>& out) {
     // 4x4 Bayer thresholds, spread over one step of 4 bits (255 / 15 of 8 bits).
     static constexpr int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    // Every page of a start goes through here on the main thread: one table per threshold
+    // instead of four divisions a texel.
+    static const auto steps = [] {
+        std::array<std::array<std::uint8_t, 256>, 16> t{};
+        for (int b = 0; b < 16; ++b) {
+            // 0 and 255 map to 0 and 15 whatever the threshold (3..247 of 255).
+            const int d = (2 * b + 1) * 255 / 32;
+            for (int v = 0; v < 256; ++v) t[b][v] = static_cast<std::uint8_t>(std::min(15, (v * 15 + d) / 255));
+        }
+        return t;
+    }();
     out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         const int* line = bayer[(y + r) & 3];
         const std::uint8_t* src = rgba + static_cast<std::size_t>(r) * static_cast<std::size_t>(width) * 4;
         std::uint16_t* dst = out.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x, src += 4) {
-            // 0 and 255 map to 0 and 15 whatever the threshold (3..247 of 255).
-            const int d = (2 * line[x & 3] + 1) * 255 / 32;
-            std::uint16_t t = 0;
-            for (int c = 0; c < 4; ++c) t = static_cast<std::uint16_t>(t << 4 | std::min(15, (src[c] * 15 + d) / 255));
-            dst[x] = t;
+            const std::array<std::uint8_t, 256>& s = steps[static_cast<std::size_t>(line[x & 3])];
+            dst[x] = static_cast<std::uint16_t>(s[src[0]] << 12 | s[src[1]] << 8 | s[src[2]] << 4 | s[src[3]]);
         }
     }
 }
