@@ -83,9 +83,10 @@ def far_strip(seed, w, h):
 
 
 def make_far_strip():
+    # Only the map draws them: on its own page they are not held all race long.
     for i, seed in enumerate((11, 23, 37), start=1):
         MENU.sprite(f"spr_menu_far_{i}", 900, 300, far_strip(seed, 900, 300),
-                    {"group": "BackgroundParalax", "origin": [0, 300]})
+                    {"group": "MainMenu", "origin": [0, 300]})
 
 
 # Hills tile edge to edge: each starts and ends flat at the same height, so the outline, the grass
